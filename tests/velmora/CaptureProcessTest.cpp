@@ -3,15 +3,18 @@
 // until well after the join; unlocked, the pilot captures it alone and the capture's point ends the
 // game (reason 1, faction 1). Both runs end by their frame counts with status 0, both logs hold the
 // game's end with that reason and winner, and the client reads PointA's faction as 1. The second
-// run lets the host's bots play: the joiner takes a bot's place, and both see the same end.
+// pair of runs starts on the main menu and lets the host's bots play: a joiner takes a bot's
+// place, a leaver's place goes back to a bot, and both see the same end.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <regex>
 #include <string>
 #include <vector>
 
 #include "tests/engine/session/ProgramRunSupport.h"
 #include "tests/velmora/GameRunSupport.h"
+#include "tests/velmora/MenuRunSupport.h"
 
 namespace
 {
@@ -117,46 +120,172 @@ TEST_F(CaptureProcessTest, TheCaptureEndsTheConquestOnBothMachines)
   EXPECT_TRUE(std::regex_search(clientLog.begin() + clientEnd, clientLog.end(), ones)) << Logs();
 }
 
-TEST_F(CaptureProcessTest, AJoinerTakesABotsPlaceAndBothMachinesSeeTheSameEnd)
+namespace
 {
-  // The host's bots play from the start; PointA stays locked past the join, then a short game time
-  // ends the game by the clock at the latest. After the end the host counts its players and bots:
-  // the joiner took a bot's place, so the factions stay at four each.
-  constexpr int kHostFrames = 2700;
-  constexpr int kClientFrames = 3300;
+// The host's readings, six console lines in one frame: its avatars, its bots, the members of both
+// teams, the game's end reason and winner; at where in the log they are.
+struct HostReading
+{
+  size_t mAt = 0;
+  int mAvatars = 0;
+  int mBots = 0;
+  int mTeam0 = 0;
+  int mTeam1 = 0;
+  int mReason = 0;
+  int mWinner = 0;
+};
+
+// Each reading in the log: six whole numbers on lines of their own with only blank lines between.
+std::vector<HostReading> HostReadings(const std::string& inLog)
+{
+  static const std::regex six(R"(\n(-?[0-9]+)\r?\n\s*?(-?[0-9]+)\r?\n\s*?(-?[0-9]+)\r?\n\s*?(-?[0-9]+)\r?\n)"
+                              R"(\s*?(-?[0-9]+)\r?\n\s*?(-?[0-9]+)\r?\n)");
+  std::vector<HostReading> readings;
+  for (std::sregex_iterator it(inLog.begin(), inLog.end(), six), last; it != last; ++it)
+  {
+    HostReading reading;
+    reading.mAt = static_cast<size_t>(it->position(0));
+    reading.mAvatars = std::stoi((*it)[1]);
+    reading.mBots = std::stoi((*it)[2]);
+    reading.mTeam0 = std::stoi((*it)[3]);
+    reading.mTeam1 = std::stoi((*it)[4]);
+    reading.mReason = std::stoi((*it)[5]);
+    reading.mWinner = std::stoi((*it)[6]);
+    readings.push_back(reading);
+  }
+  return readings;
+}
+
+// The last reading before inEnd (and after inBegin); none when there is none.
+const HostReading* LastReadingBetween(const std::vector<HostReading>& inReadings, size_t inBegin, size_t inEnd)
+{
+  const HostReading* found = nullptr;
+  for (const HostReading& reading : inReadings)
+    if (reading.mAt > inBegin && reading.mAt < inEnd)
+      found = &reading;
+  return found;
+}
+
+class CaptureFromTheMenuProcessTest : public ZTMenuTwoProgramTest
+{
+};
+}  // namespace
+
+// Both runs start on the main menu. The host chooses "Host a LAN game" and, one Down on its mode
+// list, capture point (ConquestArena), whose bots play from the start; PointA stays locked past
+// the joins, then a short game time ends the game by the clock at the latest. The client joins
+// from "Join a LAN game" and takes a bot's place; it leaves by its pause menu's "Quit match", a bot
+// takes its place again, and back on the main menu it joins once more, to see the game's end.
+TEST_F(CaptureFromTheMenuProcessTest, AJoinerTakesABotsPlaceALeaverIsReplacedAndBothSeeTheSameEnd)
+{
+  ASSERT_NO_FATAL_FAILURE(TakeDiscoveryPorts());
+  // The host's game clock goes by its frames, so the joins come before the end on a slow machine
+  // too: the game, begun near frame 120, ends at 35 s of game time, near frame 2220.
+  constexpr int kHostFrames = 2500;
+  constexpr int kClientFrames = 2400;
+  constexpr int kUnlockAt = 2000;
+  // One Down on the mode list, then Enter: capture point.
+  const std::string conquest = ZTKeyTap(100, kKeyDown) + ZTKeyTap(110, kKeyEnter);
+  // The console takes its lines in the order given: by frame.
+  std::multimap<int, std::string> hostLines;
+  for (int frame = 130; frame < 700; frame += 30)
+    hostLines.emplace(frame, std::string("SET ") + kPointA + " mIsLocked TRUE");
+  hostLines.emplace(kUnlockAt, std::string("SET ") + kPointA + " mIsLocked FALSE");
+  hostLines.emplace(kUnlockAt + 1, "SET Game mGameDuration 35");
+  for (int frame = 225; frame < kHostFrames; frame += 75)
+    for (const char* path : {"Universe mAvatars.Length", "Game mMasterBrain.mAIBrains.Length",
+                             "Game mTeams.0.mMembers.Length", "Game mTeams.1.mMembers.Length",
+                             "Game mGameEndReason", "Game mWinnerFaction"})
+      hostLines.emplace(frame, std::string("GET ") + path);
   std::string hostCommands;
-  for (int frame = 30; frame < 900; frame += 10)
-    hostCommands += std::to_string(frame) + ":SET " + kPointA + " mIsLocked TRUE;";
-  hostCommands += std::to_string(kUnlockFrame) + ":SET " + kPointA + " mIsLocked FALSE;" +
-                  std::to_string(kUnlockFrame + 1) + ":SET Game mGameDuration 35;";
-  for (int frame = kUnlockFrame + 300; frame + 5 < kHostFrames; frame += 60)
-    hostCommands += std::to_string(frame) + ":GET Game mGameEndReason;" + std::to_string(frame + 1) +
-                    ":GET Game mWinnerFaction;" + std::to_string(frame + 2) + ":GET Universe mAvatars.Length;" +
-                    std::to_string(frame + 3) + ":GET Game mMasterBrain.mAIBrains.Length;" +
-                    std::to_string(frame + 4) + ":GET Game mTeams.0.mMembers.Length;" + std::to_string(frame + 5) +
-                    ":GET Game mTeams.1.mMembers.Length;";
+  for (const auto& [frame, line] : hostLines)
+    hostCommands += std::to_string(frame) + ":" + line + ";";
+  ASSERT_NO_FATAL_FAILURE(StartMenuHost(kHostFrames, conquest,
+                                        {"Trigger Commander: HOSTLAN", "Pushing screen based on Modes",
+                                         "Trigger Commander: MODECONQUEST", "Done loading sector ConquestArena",
+                                         "Okay, now accepting them again"},
+                                        hostCommands, {"ZARNITH_FIXED_FRAME_SECONDS=0.0166667"}));
 
-  ASSERT_NO_FATAL_FAILURE(StartHost(hostCommands, kHostFrames));
-  const fs::path client = MakeProgramTree(mTree.Path(), "client", Config(mGamePort));
-  ASSERT_TRUE(mClient.Start(client, {"join", "127.0.0.1"},
-                            PilotEnvironment(client, kClientFrames, Reads(600, kClientFrames, false))));
+  // Enter on the heard game every second joins it once heard, and the next one flies the
+  // selection screen's hilighted fighter. Escape opens the pause menu and a click takes its "Quit
+  // match" (the 320 x 240 window's point 160, 141): only one, as a click beside the main menu's
+  // items would take its hilight away from the first.
+  std::string clientInput = ZTMenuChoice(60, kJoinLanDowns);
+  for (int frame = 200; frame < 620; frame += 60)
+    clientInput += ZTKeyTap(frame, kKeyEnter);
+  clientInput += ZTKeyTap(1000, kKeyEscape) + "1060:2000:160:141;1065:2001:0:1;1066:2001:1:1;";
+  clientInput += ZTMenuChoice(1300, kJoinLanDowns);
+  for (int frame = 1440; frame < 1860; frame += 60)
+    clientInput += ZTKeyTap(frame, kKeyEnter);
+  std::string clientCommands;
+  for (int frame = 1500; frame + 1 < kClientFrames; frame += 30)
+    clientCommands +=
+        std::to_string(frame) + ":GET Game mGameEndReason;" + std::to_string(frame + 1) + ":GET Game mWinnerFaction;";
+  const fs::path client = MakeProgramTree(mTree.Path(), "client", Config());
+  ASSERT_TRUE(mClient.Start(client, {}, MenuRunEnvironment(client, kClientFrames, clientInput, clientCommands)));
 
+  std::string why;
+  std::vector<Clock::time_point> seen;
+  ASSERT_TRUE(WaitForLines(mClient,
+                           {"Trigger Commander: JOINLAN", "Trigger Commander: JOINFOUNDGAME",
+                            "Done loading sector ConquestArena", "Pushing screen based on PauseMenu",
+                            "Trigger Commander: QUITMATCH", "Pushing screen based on MainMenu",
+                            "Trigger Commander: JOINLAN", "Trigger Commander: JOINFOUNDGAME",
+                            "Done loading sector ConquestArena", "ZOGameLogic::HandleGameEnd"},
+                           seen, why))
+      << "client: " << why << Logs();
   int hostStatus = -1;
   int clientStatus = -1;
-  ASSERT_TRUE(mHost.WaitForEnd(kHostFrames, hostStatus)) << "the host did not end" << Logs();
   ASSERT_TRUE(mClient.WaitForEnd(kClientFrames, clientStatus)) << "the client did not end" << Logs();
+  ASSERT_TRUE(mHost.WaitForEnd(kHostFrames, hostStatus)) << "the host did not end" << Logs();
   EXPECT_TRUE(WIFEXITED(hostStatus) && WEXITSTATUS(hostStatus) == 0) << "host wait status " << hostStatus << Logs();
   EXPECT_TRUE(WIFEXITED(clientStatus) && WEXITSTATUS(clientStatus) == 0)
       << "client wait status " << clientStatus << Logs();
 
-  const std::vector<std::string> host = ValuesAfterEnd(mHost.Log());
-  ASSERT_GE(host.size(), 6u) << Logs();
-  EXPECT_EQ(host[2], "8") << Logs();
-  EXPECT_EQ(host[3], "6") << Logs();
-  EXPECT_EQ(host[4], "4") << Logs();
-  EXPECT_EQ(host[5], "4") << Logs();
-  const std::vector<std::string> joined = ValuesAfterEnd(mClient.Log());
-  ASSERT_GE(joined.size(), 2u) << Logs();
-  EXPECT_EQ(joined[0], host[0]) << Logs();
-  EXPECT_EQ(joined[1], host[1]) << Logs();
+  // On the host, in order: a join (its HELLO, which takes a bot's place, then the player's name),
+  // the leave, the second join and the end.
+  const std::string hostLog = mHost.Log();
+  const auto next = [&hostLog](const char* inLine, size_t inFrom)
+  { return inFrom == std::string::npos ? std::string::npos : hostLog.find(inLine, inFrom); };
+  const size_t hello = next("PKT_TYPE_HELLO", 0);
+  const size_t joined = next("joined the match", hello);
+  const size_t left = next("left the match", joined);
+  const size_t helloAgain = next("PKT_TYPE_HELLO", left);
+  const size_t rejoined = next("joined the match", helloAgain);
+  const size_t ended = next("ZOGameLogic::HandleGameEnd", rejoined);
+  ASSERT_NE(ended, std::string::npos) << "the host's log lacks the join, leave, join and end in order" << Logs();
+
+  // Four a side throughout: the host's pilot and seven bots; a joiner in a bot's place; the bot
+  // back when it leaves; a bot's place again for the second join.
+  const std::vector<HostReading> readings = HostReadings(hostLog);
+  const struct
+  {
+    const char* mWhen;
+    size_t mBegin;
+    size_t mEnd;
+    int mBots;
+  } phases[] = {{"before the join", 0, hello, 7},
+                {"after the join", joined, left, 6},
+                {"after the leave", left, helloAgain, 7},
+                {"after the second join", rejoined, ended, 6}};
+  for (const auto& phase : phases)
+  {
+    const HostReading* reading = LastReadingBetween(readings, phase.mBegin, phase.mEnd);
+    ASSERT_NE(reading, nullptr) << phase.mWhen << Logs();
+    EXPECT_EQ(reading->mAvatars, 8) << phase.mWhen << Logs();
+    EXPECT_EQ(reading->mBots, phase.mBots) << phase.mWhen << Logs();
+    EXPECT_EQ(reading->mTeam0, 4) << phase.mWhen << Logs();
+    EXPECT_EQ(reading->mTeam1, 4) << phase.mWhen << Logs();
+  }
+
+  // The same end on both: the host's first reading after it and the client's first reads.
+  const HostReading* hostEnd = nullptr;
+  for (const HostReading& reading : readings)
+    if (!hostEnd && reading.mAt > ended)
+      hostEnd = &reading;
+  ASSERT_NE(hostEnd, nullptr) << Logs();
+  const std::vector<std::string> seenByClient = ZTValuesAfterEnd(mClient.Log(), false);
+  ASSERT_GE(seenByClient.size(), 2u) << Logs();
+  EXPECT_EQ(seenByClient[0], std::to_string(hostEnd->mReason)) << Logs();
+  EXPECT_EQ(seenByClient[1], std::to_string(hostEnd->mWinner)) << Logs();
 }

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "tests/engine/session/ProgramRunSupport.h"
-#include "tests/velmora/GameRunSupport.h"
+#include "tests/velmora/MenuRunSupport.h"
 
 namespace
 {
@@ -27,65 +27,9 @@ constexpr int kLanClientFrames = 1800;
 // Enter on the host's mode list, whose first mode (Deathmatch, SkirmishArena) is hilighted.
 const char* const kFirstMode = "110:13:0:1;111:13:1:1;";
 
-class MenuLanMatchProcessTest : public ZTTwoProgramTest
+class MenuLanMatchProcessTest : public ZTMenuTwoProgramTest
 {
 protected:
-  // Discovery every half second: a listener drops a game it has not heard for 3.1 intervals.
-  std::string Config() const
-  {
-    return "[Display]\r\nWidth = 320\r\nHeight = 240\r\nFullscreen = 0\r\n[Log]\r\nUsePCLogging = 1\r\n"
-           "[Game]\r\nUseCookedFolder = 0\r\n[Net]\r\nReleaseTimeoutDelay = 10\r\nVoipTimeoutDelay = 10\r\n"
-           "BroadcastHostPort = " +
-           std::to_string(mBroadcastHostPort) +
-           "\r\nBroadcastClientPort = " + std::to_string(mBroadcastClientPort) +
-           "\r\nTimeBetweenBroadcasts = 0.5\r\nPCGamePort = " + std::to_string(mGamePort) +
-           "\r\nUseHostMigration = 0\r\n[Audio]\r\nUseAudio = 0\r\n" + ZTBotNamesConfig();
-  }
-
-  // inDowns presses of Down from the hilighted "Deathmatch", then Enter; thrust held from frame
-  // inThrustFrom on, and the extra items.
-  std::vector<std::string> MenuEnvironment(const fs::path& inTree, int inFrames, int inDowns,
-                                           int inThrustFrom, const std::string& inExtraInput,
-                                           const std::string& inCommands) const
-  {
-    std::string input;
-    for (int i = 0; i < inDowns; ++i)
-      input += std::to_string(60 + i * 6) + ":40:0:1;" + std::to_string(61 + i * 6) + ":40:1:1;";
-    input += "90:13:0:1;91:13:1:1;" + std::to_string(inThrustFrom) + ":87:0:1;" + inExtraInput;
-    std::vector<std::string> environment = Environment(inTree, "");
-    environment.push_back("ZARNITH_STARTUP_SECONDS=0");
-    environment.push_back("ZARNITH_QUIT_AFTER_FRAMES=" + std::to_string(inFrames));
-    environment.push_back("ZARNITH_TEST_INPUT=" + input);
-    if (!inCommands.empty())
-      environment.push_back("ZARNITH_TEST_COMMANDS=" + inCommands);
-    return environment;
-  }
-
-  // Starts the host from the main menu on a free game port (inFrames, the menu's extra input) and
-  // waits for inLines in its log; a port someone else took between choosing and binding it is
-  // tried again with another. Fails the test when the host does not get there.
-  void StartMenuHost(int inFrames, const std::string& inExtraInput, const std::vector<std::string>& inLines)
-  {
-    constexpr int kPortTries = 3;
-    std::string why;
-    std::vector<Clock::time_point> seen;
-    for (int attempt = 1;; ++attempt)
-    {
-      mGamePort = TakeFreeUdpPort();
-      ASSERT_NE(mGamePort, 0);
-      const fs::path host = MakeProgramTree(mTree.Path(), "host", Config());
-      ASSERT_TRUE(mHost.Start(host, {}, MenuEnvironment(host, inFrames, 2, 300, inExtraInput, "")));
-      if (WaitForLines(mHost, inLines, seen, why))
-        return;
-      ASSERT_NE(mHost.Log().find("Unable to bind the game port"), std::string::npos)
-          << "host: " << why << Logs();
-      ASSERT_LT(attempt, kPortTries) << "the game port was taken before the host bound it, each time"
-                                     << Logs();
-      mHost.End();
-      seen.clear();
-    }
-  }
-
   // Whether this process can bind the UDP port on loopback now (nobody else holds it).
   static bool CanBindUdp(int inPort)
   {
@@ -100,18 +44,12 @@ protected:
     close(handle);
     return bound;
   }
-
-  int mBroadcastHostPort = 0;
-  int mBroadcastClientPort = 0;
 };
 }  // namespace
 
 TEST_F(MenuLanMatchProcessTest, QuitMatchGivesTheHostedGamesPortBack)
 {
-  mBroadcastHostPort = TakeFreeUdpPort();
-  mBroadcastClientPort = TakeFreeUdpPort();
-  ASSERT_NE(mBroadcastHostPort, 0);
-  ASSERT_NE(mBroadcastClientPort, 0);
+  ASSERT_NO_FATAL_FAILURE(TakeDiscoveryPorts());
   // Escape at frame 560 opens the pause menu, seconds after the game is hosted; the click on "Quit
   // match" (the 320 x 240 window's point 160, 141) repeats every 60 frames until it is taken.
   constexpr int kFrames = 1050;
@@ -139,11 +77,7 @@ TEST_F(MenuLanMatchProcessTest, QuitMatchGivesTheHostedGamesPortBack)
 
 TEST_F(MenuLanMatchProcessTest, HostAndJoinFromTheMainMenuPlayASession)
 {
-  mBroadcastHostPort = TakeFreeUdpPort();
-  mBroadcastClientPort = TakeFreeUdpPort();
-  ASSERT_NE(mBroadcastHostPort, 0);
-  ASSERT_NE(mBroadcastClientPort, 0);
-  ASSERT_NE(mBroadcastHostPort, mBroadcastClientPort);
+  ASSERT_NO_FATAL_FAILURE(TakeDiscoveryPorts());
   ASSERT_NO_FATAL_FAILURE(
       StartMenuHost(kLanHostFrames, kFirstMode,
                     {"Pushing screen based on MainMenu", "Trigger Commander: HOSTLAN",
@@ -194,11 +128,7 @@ namespace
 // its game type (1, capture point).
 TEST_F(MenuLanMatchProcessTest, HostedModeIsHeardWithItsArenaAndMode)
 {
-  mBroadcastHostPort = TakeFreeUdpPort();
-  mBroadcastClientPort = TakeFreeUdpPort();
-  ASSERT_NE(mBroadcastHostPort, 0);
-  ASSERT_NE(mBroadcastClientPort, 0);
-  ASSERT_NE(mBroadcastHostPort, mBroadcastClientPort);
+  ASSERT_NO_FATAL_FAILURE(TakeDiscoveryPorts());
   constexpr int kHostFrames = 1500;
   constexpr int kListenerFrames = 600;
   ASSERT_NO_FATAL_FAILURE(
