@@ -80,10 +80,14 @@ TEST_F(PilotOptionsTest, WithoutAPilotTheTextsAreThePilotsFromTheProfile)
     const ZChar* path;
     std::u16string text;  // empty: whatever the pilot shows
   } cases[] = {
-      {u"Player.mBrain.mSPMusicVolumePercent", u"30"}, {u"Player.mBrain.mSFXVolumePercent", u"50"},
-      {u"Player.mBrain.mMPMusicVolumePercent", u"100"}, {u"Player.mBrain.mUp", u"I"},
-      {u"Player.mBrain.mWeapon", u"[LeftMB]"},          {u"Player.mBrain.mBoost", u"[Shift]"},
-      {u"Player.mBrain.mPCAntiAlias", u""},             {u"Player.mBrain.mPCPhysX", u""},
+      {u"Player.mBrain.mSPMusicVolumePercent", u"30"},
+      {u"Player.mBrain.mSFXVolumePercent", u"50"},
+      {u"Player.mBrain.mMPMusicVolumePercent", u"100"},
+      {u"Player.mBrain.mUp", u"I"},
+      {u"Player.mBrain.mWeapon", u"[LeftMB]"},
+      {u"Player.mBrain.mBoost", u"[Shift]"},
+      {u"Player.mBrain.mPCAntiAlias", u""},
+      {u"Player.mBrain.mPCPhysX", u""},
       {u"Player.mBrain.mPCRez", u""},
   };
   mBrain->LoadProfileSettings();
@@ -95,7 +99,8 @@ TEST_F(PilotOptionsTest, WithoutAPilotTheTextsAreThePilotsFromTheProfile)
   LeaveNoPilot();
   for (size_t i = 0; i < std::size(cases); ++i)
   {
-    SCOPED_TRACE(std::string(cases[i].path, cases[i].path + std::char_traits<char16_t>::length(cases[i].path)));
+    SCOPED_TRACE(
+        std::string(cases[i].path, cases[i].path + std::char_traits<char16_t>::length(cases[i].path)));
     EXPECT_FALSE(pilot[i].empty());
     EXPECT_EQ(Text(cases[i].path), pilot[i]);
     if (!cases[i].text.empty())
