@@ -226,8 +226,18 @@ void ZOSOOpenAvatarProfile::DoTheStrudel(ZCStrudelEnvironment* ioEnvironment, in
 
 void ZOSOSaveProfileSettings::DoTheStrudel(ZCStrudelEnvironment*, int32, ZUArray<int32>*)
 {
-  if (ZUPlatformProfileSettingsManager* settings = SettingsManager())
-    ForEachLocalController([settings](int32 inController) { settings->SaveSettings(inController, 0); });
+  ZUPlatformProfileSettingsManager* settings = SettingsManager();
+  if (!settings)
+    return;
+  bool saved = false;
+  ForEachLocalController([settings, &saved](int32 inController) {
+    settings->SaveSettings(inController, 0);
+    saved = true;
+  });
+  // Without a pilot (the front end's options) the profile those options changed.
+  const int32 controller = saved ? -1 : ZFGetOptionsController();
+  if (controller >= 0)
+    settings->SaveSettings(controller, 0);
 }
 
 void ZOSOLoadProfileSettings::DoTheStrudel(ZCStrudelEnvironment*, int32, ZUArray<int32>*)

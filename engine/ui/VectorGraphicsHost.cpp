@@ -226,20 +226,18 @@ int32 GetMyPlayerIndex(bool* outHasUniverse)
 float StepVolume(int32 inWhich, float inDelta)
 {
   ZOLocalBrain* brain = OnlyLocalBrain();
+  // Without a pilot (the front end's options) the profile's setting itself.
   if (!brain)
-    return 0.0f;
+    return ZFStepProfileVolume(inWhich == 0   ? kSettingSFXVolume
+                               : inWhich == 1 ? kSettingSPMusicVolume
+                                              : kSettingMPMusicVolume,
+                               inDelta);
   float& scaler = inWhich == 0   ? brain->mSFXVolumeScaler
                   : inWhich == 1 ? brain->mSPMusicVolumeScaler
                                  : brain->mMPMusicVolumeScaler;
-  float value = scaler + inDelta;
-  if (value > 1.0f)
-    value = 1.0f;
-  if (value < 0.0f)
-    value = 0.0f;
-  value = std::floor(value * 10.0f + 0.5f) / 10.0f;
-  scaler = value;
+  scaler = ZFStepVolumeScaler(scaler, inDelta);
   brain->ApplyVolumeSettings();
-  return value;
+  return scaler;
 }
 
 void SetResolution(int32 inDelta)

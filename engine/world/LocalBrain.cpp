@@ -1,5 +1,7 @@
 #include "engine/world/LocalBrain.h"
 
+#include <cmath>
+
 #include "engine/audio/AudioDriver.h"
 #include "engine/mesh/Donks.h"
 #include "engine/net/NetConnection.h"
@@ -282,13 +284,64 @@ void ZOLocalBrain::ApplyVolumeSettings()
 
 void ZOLocalBrain::ApplyVolumesToAudio()
 {
+  ZFApplyVolumesToAudio(mSFXVolumeScaler, mSPMusicVolumeScaler, mMPMusicVolumeScaler);
+}
+
+float ZFStepVolumeScaler(float inScaler, float inDelta)
+{
+  float value = inScaler + inDelta;
+  if (value > 1.0f)
+    value = 1.0f;
+  if (value < 0.0f)
+    value = 0.0f;
+  return std::floor(value * 10.0f + 0.5f) / 10.0f;
+}
+
+void ZFApplyVolumesToAudio(float inSFXScaler, float inSPMusicScaler, float inMPMusicScaler)
+{
   if (!gAudioDriver)
     return;
   // Multiplayer types 0 (none) and 3 (the start sector) are single player.
   const ZOGameConfiguration* nextGame = ZFGetNextGame();
   const int32 type = nextGame ? nextGame->mMultiplayerType : 0;
-  gAudioDriver->SetMusicVolume(type != 0 && type != 3 ? mMPMusicVolumeScaler : mSPMusicVolumeScaler);
-  gAudioDriver->SetEffectsVolume(mSFXVolumeScaler);
+  gAudioDriver->SetMusicVolume(type != 0 && type != 3 ? inMPMusicScaler : inSPMusicScaler);
+  gAudioDriver->SetEffectsVolume(inSFXScaler);
+}
+
+int32 ZFGetOptionsController()
+{
+  if (!gProfileManager || !gProfileManager->GetSettingsManager())
+    return -1;
+  const int32 controller = gProfileManager->GetActiveController();
+  if (controller < 0 || controller >= ZUPlatformProfileSettingsManager::kControllerCount)
+    return -1;
+  gProfileManager->EnsureSettingsLoaded(controller);
+  return controller;
+}
+
+float ZFGetProfileVolume(int32 inController, int32 inSettingId)
+{
+  float value = 1.0f;
+  if (gProfileManager && gProfileManager->GetSettingsManager() && inController >= 0 &&
+      inController < ZUPlatformProfileSettingsManager::kControllerCount)
+    gProfileManager->GetSettingsManager()->GetMap(inController).GetFloat(inSettingId, value);
+  // A non-finite value from the store would stay one through every step.
+  return std::isfinite(value) ? value : 1.0f;
+}
+
+float ZFStepProfileVolume(int32 inSettingId, float inDelta)
+{
+  const int32 controller = ZFGetOptionsController();
+  if (controller < 0)
+    return 0.0f;
+  const float value = ZFStepVolumeScaler(ZFGetProfileVolume(controller, inSettingId), inDelta);
+  ZUPlatformProfileSettingsManager* settings = gProfileManager->GetSettingsManager();
+  settings->RegisterSettingsFromKeySources();
+  settings->GetMap(controller).SetFloat(inSettingId, value);
+  ZFApplyVolumesToAudio(ZFGetProfileVolume(controller, kSettingSFXVolume),
+                        ZFGetProfileVolume(controller, kSettingSPMusicVolume),
+                        ZFGetProfileVolume(controller, kSettingMPMusicVolume));
+  return value;
 }
 
 ZURenderView* ZOLocalBrain::MainRenderView()

@@ -125,6 +125,21 @@ public:
   ZREFL_REFLECTED_CLASS(ZOLocalBrain)
 };
 
+// A volume scaler moved by inDelta, kept within 0 and 1 and on tenths (the options' steps).
+float ZFStepVolumeScaler(float inScaler, float inDelta);
+// The music scaler of the next game's kind and the effects scaler, to the audio driver.
+void ZFApplyVolumesToAudio(float inSFXScaler, float inSPMusicScaler, float inMPMusicScaler);
+// While no pilot plays (the front end) the options change the active controller's profile: its
+// settings are loaded first, so that a save never writes the defaults over the stored ones. -1
+// without a profile manager.
+int32 ZFGetOptionsController();
+// A volume setting (kSettingSFXVolume or a music one) of the controller's profile; 1 when the
+// profile has none.
+float ZFGetProfileVolume(int32 inController, int32 inSettingId);
+// Steps that setting of the options controller's profile and applies the volumes to the audio
+// driver; the new scaler, 0 without a profile.
+float ZFStepProfileVolume(int32 inSettingId, float inDelta);
+
 // The HUD script's two functions on the universe's only local brain: whether messages are
 // queued, and showing the next one (true when a message is now shown).
 bool ZFHasMoreBrainMessages();

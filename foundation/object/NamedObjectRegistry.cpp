@@ -78,7 +78,7 @@ void ZUNamedObjectRegistry::Register(const ZChar* inName, ZOObject* inObject)
 }
 
 // A root registered as null counts as absent.
-ZOObject* ZUNamedObjectRegistry::FindRoot(const ZChar* inPath, const ZChar*& outMemberPath)
+ZOObject* ZUNamedObjectRegistry::FindRoot(const ZChar* inPath, const ZChar*& outMemberPath, ZUString* outRoot)
 {
   const int32 dot = ZFFindChar(inPath, u'.');
   ZUString root;
@@ -92,6 +92,8 @@ ZOObject* ZUNamedObjectRegistry::FindRoot(const ZChar* inPath, const ZChar*& out
     root = ZUString(inPath, dot);
     outMemberPath = inPath + dot + 1;
   }
+  if (outRoot)
+    *outRoot = root;
   ZCRegistryGuard guard(GetLock());
   for (int32 i = 0; i < mEntries.GetLength(); ++i)
   {
@@ -106,10 +108,15 @@ ZOObject* ZUNamedObjectRegistry::FindRoot(const ZChar* inPath, const ZChar*& out
 void ZUNamedObjectRegistry::GetValueAsString(const ZChar* inPath, ZUString& outText)
 {
   const ZChar* memberPath = nullptr;
-  ZOObject* root = FindRoot(inPath, memberPath);
+  ZUString rootName;
+  ZOObject* root = FindRoot(inPath, memberPath, &rootName);
   if (!root)
   {
-    outText = ZUString::Format(u"%ls", inPath);
+    ZUString answer;
+    if (mUnregisteredRootText && mUnregisteredRootText(rootName, memberPath, answer))
+      outText = answer;
+    else
+      outText = ZUString::Format(u"%ls", inPath);
     return;
   }
   // A path that does not resolve leaves an empty text, not the caller's old one.

@@ -28,8 +28,9 @@ public:
   // Replaces the object of the entry with that name (exact case) or appends a new entry.
   // May be called from loader threads.
   void Register(const ZChar* inName, ZOObject* inObject);
-  // The text of the member path on the root object; the path itself when the root is not
-  // registered. A path without a dot reads a member of "Player".
+  // The text of the member path on the root object; when the root is not registered, the
+  // answer of mUnregisteredRootText or else the path itself. A path without a dot reads a member
+  // of "Player".
   void GetValueAsString(const ZChar* inPath, ZUString& outText);
   // The address and type of the member the path names; null address and type when the root
   // is not registered or the path does not resolve.
@@ -47,6 +48,11 @@ public:
   // Gives the lock back to the thread manager before the manager goes (foundation shutdown).
   void ReleaseLock();
 
+  // Asked for the text of a path whose root is not registered (a game module answers some roots
+  // while their object is absent); false leaves the path itself as the text.
+  using ZFUnregisteredRootText = bool (*)(const ZUString& inRoot, const ZChar* inMemberPath, ZUString& outText);
+  ZFUnregisteredRootText mUnregisteredRootText = nullptr;
+
   ZUArray<ZCNamedObjectEntry> mEntries;
   // Made through the thread manager on first use; null while there is no thread manager,
   // when no other thread can exist either.
@@ -54,7 +60,7 @@ public:
 
 private:
   ZUPlatformLock* GetLock();
-  ZOObject* FindRoot(const ZChar* inPath, const ZChar*& outMemberPath);
+  ZOObject* FindRoot(const ZChar* inPath, const ZChar*& outMemberPath, ZUString* outRoot = nullptr);
 };
 
 extern ZUNamedObjectRegistry gNamedObjectRegistry;

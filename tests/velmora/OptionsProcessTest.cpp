@@ -4,8 +4,10 @@
 // through the pilot's option texts; Escape (Back) saves the profile settings and closes the menu
 // and Escape again resumes. Tab shows the scoreboard and Tab takes it off. When the time runs out
 // the results come up and Enter (on "Main menu") returns to the start sector's main menu. A second
-// run on the same tree starts with every changed option (the profile and the engine's settings
-// kept them, not memory), then plays a 2-second match whose results return to the main menu by
+// run on the same tree starts on the front end, where no pilot exists: its main menu's "Options"
+// shows every changed option (the profile and the engine's settings kept them, not memory), and a
+// volume and a key changed there read back at once. A third run starts with the options both
+// earlier runs changed, then plays a 2-second match whose results return to the main menu by
 // themselves.
 #include <gtest/gtest.h>
 
@@ -19,16 +21,20 @@ namespace
 {
 using namespace zt_program_run;
 
-// Runs the armoury arena's fighter for inFrames on inTree and answers its log.
-std::string RunArmoury(const fs::path& inTree, int inFrames, const std::string& inInput,
-                       const std::string& inCommands)
+// Runs the program (in inSector, or on the front end when empty) for inFrames on inTree, the
+// armoury arena's fighter chosen for a pilot, and answers its log.
+std::string RunProgram(const fs::path& inTree, const char* inSector, int inFrames, const std::string& inInput,
+                const std::string& inCommands)
 {
   ZTProgramRun run;
   std::vector<std::string> environment =
       ZTPilotEnvironment(ZTRunEnvironment(inTree), inFrames, "ArmouryArena.Fighter", inInput, inCommands);
   environment.push_back("ZARNITH_STARTUP_SECONDS=0");
   environment.push_back("ZARNITH_FIXED_FRAME_SECONDS=0.0166667");
-  EXPECT_TRUE(run.Start(inTree, {"ArmouryArena"}, environment));
+  std::vector<std::string> arguments;
+  if (*inSector)
+    arguments.push_back(inSector);
+  EXPECT_TRUE(run.Start(inTree, arguments, environment));
   int status = 0;
   EXPECT_TRUE(run.WaitForEnd(Clock::now() + kLineAllowance + inFrames * kFrameAllowance, status))
       << Tail(run.Output());
@@ -64,8 +70,10 @@ std::string Key(int inFrame, int inCode)
   return ::testing::AssertionSuccess();
 }
 
-// One option row of the menu: the input that changes it (at the frame given), the pilot's text
-// that reads it, that text before the change, after it, and in the next run.
+// One option row of the menu: the input that changes it in the match (at the frame given), the
+// pilot's text that reads it, that text before the change, after it, after a restart, the input
+// that changes it on the front end (none for rows not worked there) and the text after that (and
+// in the last run).
 struct OptionRow
 {
   const char* mName;
@@ -73,20 +81,32 @@ struct OptionRow
   const char* mText;
   const char* mBefore;
   const char* mAfter;
-  const char* mNextRun;
+  const char* mRestart;
+  std::string (*mFrontEndInput)(int inFrame);
+  const char* mFrontEnd;
 };
+
+std::string ThrustKey(int inFrame, int inCode)
+{
+  return Click(inFrame, 650, 148) + Key(inFrame + 10, inCode);
+}
 
 const OptionRow kRows[] = {
     // The music's quieter button is hilighted when the menu opens.
-    {"music", [](int inFrame) { return Key(inFrame, 13); }, "mSPMusicVolumePercent", "100", "90", "90"},
-    {"effects", [](int inFrame) { return Click(inFrame, 340, 184); }, "mSFXVolumePercent", "100", "90", "90"},
-    {"anti-aliasing", [](int inFrame) { return Click(inFrame, 450, 296); }, "mPCAntiAlias", "None", "2x", "2x"},
-    {"post-processing", [](int inFrame) { return Click(inFrame, 450, 352); }, "mPostProcess", "Off", "On", "On"},
+    {"music", [](int inFrame) { return Key(inFrame, 13); }, "mSPMusicVolumePercent", "100", "90", "90",
+     [](int inFrame) { return Key(inFrame, 13); }, "80"},
+    {"effects", [](int inFrame) { return Click(inFrame, 340, 184); }, "mSFXVolumePercent", "100", "90", "90", nullptr,
+     "90"},
+    {"anti-aliasing", [](int inFrame) { return Click(inFrame, 450, 296); }, "mPCAntiAlias", "None", "2x", "2x",
+     nullptr, "2x"},
+    {"post-processing", [](int inFrame) { return Click(inFrame, 450, 352); }, "mPostProcess", "Off", "On", "On",
+     nullptr, "On"},
     // The physics engine changes at the next start, as a message box says (answered by itself in
     // a run without a person).
-    {"physics", [](int inFrame) { return Click(inFrame, 450, 408); }, "mPCPhysX", "Off", "Off", "On"},
-    // The thrust key's button, then the new key (I).
-    {"thrust key", [](int inFrame) { return Click(inFrame, 650, 148) + Key(inFrame + 10, 73); }, "mUp", "W", "I", "I"},
+    {"physics", [](int inFrame) { return Click(inFrame, 450, 408); }, "mPCPhysX", "Off", "Off", "On", nullptr, "On"},
+    // The thrust key's button, then the new key (I in the match, K on the front end).
+    {"thrust key", [](int inFrame) { return ThrustKey(inFrame, 73); }, "mUp", "W", "I", "I",
+     [](int inFrame) { return ThrustKey(inFrame, 75); }, "K"},
     // Full screen and the resolution are the window manager's: a headless run has one window size
     // and no full screen, so their buttons are not worked here.
 };
@@ -107,7 +127,7 @@ std::vector<std::string> Values(const char* OptionRow::*inWhich)
   return values;
 }
 
-TEST(OptionsProcessTest, EveryOptionChangesAndSurvivesARestartAndTheResultsLeadBackToTheMenu)
+TEST(OptionsProcessTest, EveryOptionChangesInAMatchAndOnTheFrontEndAndSurvivesARestart)
 {
   TempFolder root;
   const fs::path tree = MakeProgramTree(root.Path(), "options", "[Log]\r\nUsePCLogging = 1\r\n");
@@ -126,7 +146,7 @@ TEST(OptionsProcessTest, EveryOptionChangesAndSurvivesARestartAndTheResultsLeadB
   const std::string commands = "150:SET Game mGameDuration 12;" + Gets(160) + Gets(back - 12) +
                                std::to_string(back + 50) + ":GET Game mIsScoreBoardShowing;" +
                                std::to_string(back + 70) + ":GET Game mIsScoreBoardShowing";
-  const std::string first = RunArmoury(tree, back + 960, input, commands);
+  const std::string first = RunProgram(tree, "ArmouryArena", back + 960, input, commands);
 
   std::vector<std::string> lines = {"Ship selection: ArmouryArena.Fighter"};
   for (const std::string& value : Values(&OptionRow::mBefore))
@@ -141,13 +161,35 @@ TEST(OptionsProcessTest, EveryOptionChangesAndSurvivesARestartAndTheResultsLeadB
                              "Pushing screen based on MainMenu"});
   EXPECT_TRUE(InOrder(first, lines));
 
-  // The restart: the changed options, then a match of two seconds whose results, left alone,
-  // return to the main menu ten seconds after they show.
-  const std::string second = RunArmoury(tree, 1100, "", Gets(150) + "170:SET Game mGameDuration 2");
-  lines = Values(&OptionRow::mNextRun);
+  // The front end, no pilot: Down four times from "Deathmatch" to "Options" and Enter; the rows
+  // read, the front end's rows worked and read again; Back saves.
+  input = Key(60, 40) + Key(66, 40) + Key(72, 40) + Key(78, 40) + Key(90, 13);
+  frame = 115;
+  for (const OptionRow& row : kRows)
+  {
+    if (row.mFrontEndInput)
+    {
+      input += row.mFrontEndInput(frame);
+      frame += 25;
+    }
+  }
+  input += Key(frame + 20, 27);
+  const std::string frontEnd = RunProgram(tree, "", frame + 50, input, Gets(100) + Gets(frame + 5));
+  lines = {"Pushing screen based on MainMenu", "Trigger Commander: OPTIONS", "Pushing screen based on Options"};
+  for (const std::string& value : Values(&OptionRow::mRestart))
+    lines.push_back(value);
+  for (const std::string& value : Values(&OptionRow::mFrontEnd))
+    lines.push_back(value);
+  lines.push_back("Trigger Commander: CLOSEOPTIONS");
+  EXPECT_TRUE(InOrder(frontEnd, lines));
+
+  // The restart: the options of both runs, then a match of two seconds whose results, left
+  // alone, return to the main menu ten seconds after they show.
+  const std::string last = RunProgram(tree, "ArmouryArena", 1100, "", Gets(150) + "170:SET Game mGameDuration 2");
+  lines = Values(&OptionRow::mFrontEnd);
   lines.insert(lines.end(), {"ZOGameLogic::HandleGameEnd", "Pushing screen based on MatchOver",
                              "Trigger Commander: QUITMATCH", "Starting to load sector SkirmishStart",
                              "Pushing screen based on MainMenu"});
-  EXPECT_TRUE(InOrder(second, lines));
+  EXPECT_TRUE(InOrder(last, lines));
 }
 }  // namespace

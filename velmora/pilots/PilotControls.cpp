@@ -21,6 +21,7 @@
 #include "foundation/object/ObjectIterators.h"
 #include "velmora/bots/SkirmishAIBrain.h"
 #include "velmora/bots/SkirmishAIMasterBrain.h"
+#include "velmora/pilots/PilotOptions.h"
 #include "velmora/pilots/SkirmishAvatar.h"
 #include "velmora/pilots/SkirmishHumanBrain.h"
 #include "velmora/rules/GameTriggers.h"
@@ -34,9 +35,6 @@ const int32 kKeymapPadCodes[9] = {1021, 1004, 87, 65, 68, 83, 1020, 1000, 1003};
 
 namespace
 {
-const ZChar* const kActionNames[9] = {u"WEAPON", u"SPECIAL", u"UP", u"LEFT", u"RIGHT", u"DOWN", u"BOOST", u"EJECT", u"MAP"};
-const ZChar* const kTextNames[9] = {u"mWeapon", u"mSpecial", u"mUp", u"mLeft", u"mRight", u"mDown", u"mBoost", u"mEject", u"mMap"};
-
 // 65536 units per turn; truncated toward zero.
 int32 RadiansToUnits(float inRadians)
 {
@@ -105,73 +103,23 @@ bool SkirmishLocalHumanBrain::MapKeyToPadCode(int32& ioCode)
 
 void SkirmishLocalHumanBrain::RebindKey(int32 inCode, const ZUString& inActionName)
 {
-  const bool refused = inCode == 9 || inCode == 27 || inCode == 192 || (inCode >= 1000 && inCode <= 1029);
-  if (!refused)
-  {
-    UnbindKey(inCode);
-    for (int32 i = 0; i < 9; ++i)
-    {
-      if (inActionName == ZUString(kActionNames[i]))
-      {
-        mPermaStats.mKeymap.At(i) = inCode;
-        break;
-      }
-    }
-  }
+  ZFRebindKey(mPermaStats.mKeymap, inCode, inActionName);
   SaveKeyMapping();
 }
 
 void SkirmishLocalHumanBrain::UnbindKey(int32 inCode)
 {
-  if (inCode == 9 || inCode == 27 || inCode == 192)
-    return;
-  for (int32 i = 0; i < 9; ++i)
-  {
-    if (mPermaStats.mKeymap.At(i) == inCode)
-    {
-      mPermaStats.mKeymap.At(i) = 0;
-      return;
-    }
-  }
+  ZFUnbindKey(mPermaStats.mKeymap, inCode);
 }
 
 void SkirmishLocalHumanBrain::SaveKeyMapping()
 {
-  if (!gProfileManager)
-    return;
-  ZUPlatformProfileSettingsManager* settings = gProfileManager->GetSettingsManager();
-  // The settings exist once registered (the first load does it; a save may come first).
-  settings->RegisterSettingsFromKeySources();
-  ZUSettingMap& map = settings->GetMap(mControllerId);
-  for (int32 i = 0; i < 9; ++i)
-    map.SetInt(kKeymapSettings[i], mPermaStats.mKeymap.At(i));
+  ZFSaveKeymap(mControllerId, mPermaStats.mKeymap);
 }
 
 bool SkirmishLocalHumanBrain::GetKeyMappingText(const ZUString& inTextName, ZUString& outText)
 {
-  for (int32 i = 0; i < 9; ++i)
-  {
-    if (inTextName == ZUString(kTextNames[i]))
-    {
-      const int32 code = mPermaStats.mKeymap.At(i);
-      switch (code)
-      {
-        case 2001: outText = u"[LeftMB]"; break;
-        case 2002: outText = u"[RightMB]"; break;
-        case 2003: outText = u"[MiddleMB]"; break;
-        case 32: outText = u"[Space]"; break;
-        case 16: outText = u"[Shift]"; break;
-        default:
-        {
-          const ZChar one[2] = {static_cast<ZChar>(code >= 33 && code <= 126 ? code : u'?'), 0};
-          outText = ZUString(one);
-          break;
-        }
-      }
-      return true;
-    }
-  }
-  return false;
+  return ZFGetKeyMappingText(mPermaStats.mKeymap, inTextName, outText);
 }
 
 // ---- Control schemes and resets ----

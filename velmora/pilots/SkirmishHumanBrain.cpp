@@ -37,6 +37,7 @@
 #include "foundation/object/NamedObjectRegistry.h"
 #include "velmora/objects/GameObjects.h"
 #include "velmora/maps/HUDOverlay.h"
+#include "velmora/pilots/PilotOptions.h"
 #include "velmora/pilots/SkirmishAvatar.h"
 #include "velmora/rules/SkirmishCapturePointGameLogic.h"
 #include "velmora/rules/SkirmishGameLogic.h"
@@ -423,50 +424,8 @@ int SkirmishLocalHumanBrain::GetMemberVarAsString(const ZChar* inPath, ZUString&
   if (!inPath)
     return 0;
   const ZUString name(inPath);
-  const struct
-  {
-    const ZChar* mName;
-    float mScaler;
-  } volumes[] = {{u"mSPMusicVolumePercent", mSPMusicVolumeScaler},
-                 {u"mMPMusicVolumePercent", mMPMusicVolumeScaler},
-                 {u"mSFXVolumePercent", mSFXVolumeScaler}};
-  for (const auto& volume : volumes)
-  {
-    if (name == ZUString(volume.mName))
-    {
-      outValue = ZUString::Format(u"%d", static_cast<int32>(volume.mScaler * 100.0f));
-      return 1;
-    }
-  }
-  if (name == ZUString(u"mPCRez"))
-  {
-    ZUPlatformWindow* window = gWindowManager ? gWindowManager->mMainWindow : nullptr;
-    const int32 width = window ? static_cast<int32>(window->mWidth) : gScreenWidth;
-    const int32 height = window ? static_cast<int32>(window->mHeight) : gScreenHeight;
-    outValue = ZUString::Format(u"%d x %d", width, height);
+  if (ZFGetOptionText(name, {mSFXVolumeScaler, mSPMusicVolumeScaler, mMPMusicVolumeScaler}, outValue))
     return 1;
-  }
-  if (name == ZUString(u"mPCAntiAlias"))
-  {
-    static const ZChar* const kLevels[5] = {u"None", u"2x", u"4x", u"8x", u"16x"};
-    outValue = gIniCache.GetLocalizedString(gMSAALevel >= 0 && gMSAALevel <= 4 ? kLevels[gMSAALevel] : u"INVALID");
-    return 1;
-  }
-  const struct
-  {
-    const ZChar* mName;
-    bool mOn;
-  } switches[] = {{u"mPostProcess", gZarnith && gZarnith->mUsePostProcessing != 0},
-                  {u"mPCPhysX", gUseExternalPhysicsEngine != 0},
-                  {u"mPCFullScreen", gFullscreen != 0}};
-  for (const auto& option : switches)
-  {
-    if (name == ZUString(option.mName))
-    {
-      outValue = gIniCache.GetLocalizedString(option.mOn ? u"On" : u"Off");
-      return 1;
-    }
-  }
   if (ZEEntity* ship = mAvatar ? mAvatar->mMainEntity : nullptr)
     if (ship->GetMemberVarAsString(inPath, outValue))
       return 1;
@@ -480,13 +439,7 @@ void SkirmishLocalHumanBrain::LoadProfileSettings()
   mPermaStats.LoadStats(mControllerId);
   if (gProfileManager)
     LoadVolumeSettings();
-  SkirmishKeymapping& keys = mPermaStats.mKeymap;
-  bool allZero = true;
-  for (int32 i = 0; i < 9; ++i)
-    allZero = allZero && keys.At(i) == 0;
-  if (allZero)
-    for (int32 i = 0; i < 9; ++i)
-      keys.At(i) = kDefaultKeymap[i];
+  ZFDefaultEmptyKeymap(mPermaStats.mKeymap);
 }
 
 void SkirmishLocalHumanBrain::CreateHUDScreen()

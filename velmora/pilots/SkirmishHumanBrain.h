@@ -164,6 +164,7 @@ struct SkirmishKeymapping
   }
   // The nine codes in mapping order.
   ZPInt& At(int32 inIndex) { return (&mPrimaryShot)[inIndex]; }
+  ZPInt At(int32 inIndex) const { return (&mPrimaryShot)[inIndex]; }
   ZREFL_REFLECTED_RECORD(SkirmishKeymapping)
 };
 static_assert(sizeof(SkirmishKeymapping) == 9 * sizeof(ZPInt), "the mapping is nine codes in a row");

@@ -4,6 +4,7 @@
 #include "engine/render/PostEffects.h"
 #include "foundation/core/FoundationInit.h"
 #include "foundation/io/IniCache.h"
+#include "velmora/pilots/PilotOptions.h"
 
 // The game's look: bloom always; in the game (the editor keeps what it has) no depth of field
 // and motion blur as configured; lit alpha draws no velocities, so neither effect then.
@@ -20,4 +21,6 @@ void ZFGameStartupHook()
     gDepthOfFieldEnabled = 0;
     gMotionBlurEnabled = 0;
   }
+  // The options menu works on the front end too, where no pilot answers it.
+  ZFInstallProfileOptions();
 }

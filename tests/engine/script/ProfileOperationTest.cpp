@@ -370,6 +370,18 @@ TEST_F(ProfileOperationCases, SettingsWalkTheLocalPlayersWithBrains)
   EXPECT_EQ(mManager->mMemorySettings->mSaves.size(), 2u);
 }
 
+// Without a pilot (the front end's options) the active controller's profile is saved, loaded
+// first so that a profile never loaded is not overwritten by the defaults.
+TEST_F(ProfileOperationCases, SavingWithoutAPilotSavesTheActiveControllersLoadedProfile)
+{
+  // The recording manager's active controller is 3.
+  mManager->mMemorySettings->mLoadResult = true;
+  Fire(Make<ZOSOSaveProfileSettings>());
+  EXPECT_EQ(mManager->mMemorySettings->mLoads, std::vector<int32>{3});
+  EXPECT_EQ(mManager->mMemorySettings->mSaves, (std::vector<std::pair<int32, int32>>{{3, 0}}));
+  EXPECT_TRUE(sFatal.empty());
+}
+
 // One frame of a sustained run: what the platform says, then whether the run ended and with
 // which outputs.
 struct RunFrame

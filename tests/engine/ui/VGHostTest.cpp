@@ -8,6 +8,9 @@
 #include "d3d/D3D.h"
 #include "engine/core/Zarnith.h"
 #include "engine/physics/AgeiaPhysXStuff.h"
+#include "engine/platform/PlatformProfileManager.h"
+#include "engine/platform/PlatformProfileSettings.h"
+#include "engine/world/LocalBrain.h"
 #include "engine/render/DisplaySettings.h"
 #include "engine/ui/UIScreen.h"
 #include "engine/ui/VectorGraphicsHost.h"
@@ -57,6 +60,16 @@ int32 GetPostProcessing()
 void SetPostProcessing(int32 inValue)
 {
   sPostProcessing = inValue;
+}
+
+// The active controller's profile settings with the effects volume defined.
+ZUSettingMap& ProfileVolumes()
+{
+  gProfileManager->EnsureSettingsLoaded(gProfileManager->GetActiveController());
+  ZUSettingMap& map = gProfileManager->GetSettingsManager()->GetMap(gProfileManager->GetActiveController());
+  if (map.GetSettingType(kSettingSFXVolume) == 0)
+    map.RegisterFloat(kSettingSFXVolume, u"SFXVolume", 1.0f, 0);
+  return map;
 }
 
 // A profile manager whose sign-in answers, invitations and voice states the test sets.
@@ -405,7 +418,13 @@ TEST_F(VGHostTableTest, EveryHostFunction)
       // Local players, without and then with one.
       {"GetMyFaction", "", nullptr, {"5:0"}, nullptr},
       {"GetMyPlayerIndex", "", nullptr, {"5:0"}, nullptr},
-      {"IncSFX", "float 0.1", nullptr, {"1:0.000000"}, nullptr},
+      // Without a pilot (the front end) a volume step changes the active profile's setting.
+      {"IncSFX", "float 0.1", [](T*) { ProfileVolumes().SetFloat(kSettingSFXVolume, 0.45f); }, {"1:0.600000"},
+       [](T*) {
+         float value = 0.0f;
+         EXPECT_TRUE(ProfileVolumes().GetFloat(kSettingSFXVolume, value));
+         EXPECT_EQ(value, 0.6f);
+       }},
       {"HasMoreBrainMessages", "", nullptr, {"3:FALSE"}, nullptr},
       {"PopBrainMessage", "", nullptr, {"3:FALSE"}, nullptr},
       {"GetMyPlayerIndex", "",

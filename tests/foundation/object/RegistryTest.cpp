@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -63,6 +65,42 @@ TEST_F(RegistryTest, PathsFromRoots)
   ZUString text;
   empty.GetValueAsString(u"mValue", text);
   EXPECT_EQ(ZTText(text), u"mValue");
+}
+
+// A root nobody registered may be answered by the installed answer, which gets the root's name
+// and the rest of the path; a root that is registered never reaches it.
+TEST_F(RegistryTest, AnUnregisteredRootAsksTheInstalledAnswer)
+{
+  static std::vector<std::u16string> sAsked;
+  sAsked.clear();
+  mRegistry.mUnregisteredRootText = [](const ZUString& inRoot, const ZChar* inMemberPath, ZUString& outText) {
+    sAsked.push_back(ZTText(inRoot) + u"|" + inMemberPath);
+    if (ZTText(inRoot) != u"Ghost")
+      return false;
+    outText = ZUString(u"boo");
+    return true;
+  };
+  mRegistry.Register(u"Player", nullptr);  // registered as null counts as absent
+  const struct
+  {
+    const ZChar* path;
+    const char16_t* text;
+    const char16_t* asked;
+  } cases[] = {
+      {u"Ghost.mBrain.mValue", u"boo", u"Ghost|mBrain.mValue"},
+      {u"Nobody.mValue", u"Nobody.mValue", u"Nobody|mValue"},
+      {u"mValue", u"mValue", u"Player|mValue"},
+  };
+  for (const auto& c : cases)
+  {
+    sAsked.clear();
+    EXPECT_EQ(Value(c.path), c.text) << ZTestNarrow(c.path);
+    EXPECT_EQ(sAsked, std::vector<std::u16string>{c.asked}) << ZTestNarrow(c.path);
+  }
+  mRegistry.Register(u"Player", mPlayer);
+  sAsked.clear();
+  EXPECT_EQ(Value(u"Player.mNowhere"), u"");
+  EXPECT_TRUE(sAsked.empty());
 }
 
 TEST_F(RegistryTest, MemberAddresses)
