@@ -42,11 +42,12 @@ std::string RunProgram(const fs::path& inTree, const char* inSector, int inFrame
   return run.Log();
 }
 
-// The options menu's graphic is 800 x 600, shown whole in the run's 640 x 480 window.
+// The options menu's graphic is 800 x 600, shown whole in the run's 320 x 240 window (a small one:
+// the reads do not depend on its size, and drawing a big one costs most of a frame).
 std::string Click(int inFrame, int inX, int inY)
 {
   const std::string at = std::to_string(inFrame);
-  return at + ":2000:" + std::to_string(inX * 4 / 5) + ":" + std::to_string(inY * 4 / 5) + ";" +
+  return at + ":2000:" + std::to_string(inX * 2 / 5) + ":" + std::to_string(inY * 2 / 5) + ";" +
          std::to_string(inFrame + 2) + ":2001:0:1;" + std::to_string(inFrame + 3) + ":2001:1:1;";
 }
 
@@ -130,7 +131,9 @@ std::vector<std::string> Values(const char* OptionRow::*inWhich)
 TEST(OptionsProcessTest, EveryOptionChangesInAMatchAndOnTheFrontEndAndSurvivesARestart)
 {
   TempFolder root;
-  const fs::path tree = MakeProgramTree(root.Path(), "options", "[Log]\r\nUsePCLogging = 1\r\n");
+  const fs::path tree = MakeProgramTree(root.Path(), "options",
+                                        "[Display]\r\nWidth = 320\r\nHeight = 240\r\nFullscreen = 0\r\n"
+                                        "[Log]\r\nUsePCLogging = 1\r\n");
 
   // Pause (Escape), Down to "Options" and Enter; then a row every 25 frames; then Back and Resume.
   std::string input = Key(200, 27) + Key(210, 40) + Key(220, 13);
