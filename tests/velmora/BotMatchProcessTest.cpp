@@ -170,7 +170,7 @@ protected:
   static std::vector<std::string> RunSettings(int inFrames, const std::string& inCommands)
   {
     return {"ZARNITH_QUIT_AFTER_FRAMES=" + std::to_string(inFrames), "ZARNITH_FIXED_FRAME_SECONDS=0.0166667",
-            "ZARNITH_TEST_COMMANDS=" + inCommands};
+            "ZARNITH_TEST_SHIP=BotArena.Fighter", "ZARNITH_TEST_COMMANDS=" + inCommands};
   }
 };
 

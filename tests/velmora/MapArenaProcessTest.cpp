@@ -40,7 +40,8 @@ TEST(MapArenaProcessTest, WithoutACameraInTheQuadrantTheMapWarnsAndStaysClosed)
                               "' --out '" + (game / "ObjectFiles" / "Sectors" / "MapArena.zsc").string() +
                               "' --cooked '" + (game / "CookedForPC" / "Sectors" / "MapArena.zsc").string() +
                               "' --uses '" + (game / "ObjectFiles" / "VelmoraObjects.zo").string() + "' --uses '" +
-                              (game / "ObjectFiles" / "VectorGraphics" / "FrontEnd.zo").string() + "'";
+                              (game / "ObjectFiles" / "VectorGraphics" / "FrontEnd.zo").string() + "' --uses '" +
+                              (game / "ObjectFiles" / "PilotScreens.zo").string() + "'";
   ASSERT_EQ(std::system(command.c_str()), 0) << command;
 
   ZTProgramRun run;

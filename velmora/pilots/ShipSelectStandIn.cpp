@@ -1,13 +1,11 @@
-// The ship selection's test aid and stand-in: the frame after a pilot's selection screen opens,
-// the template named by ZARNITH_TEST_SHIP (a test aid of the local environment, e.g.
-// "SkirmishArena.Fighter") is chosen for the pilot through the steps the screen's buttons run
-// (the template set, the selection closed, the avatar logic told) and the screen leaves the stack.
-// A screen with graphics is the person's to answer; only a screen without graphics (an arena whose
-// list has no screen yet) still gets the first ship template of the pilot's avatar logic (the
-// ships its faction may fly there; on a joined client, of the game's avatar logic template);
-// without either the pilot waits. The choice is logged when it differs from the last one logged,
-// so a respawn does not repeat the line. When a screen opens, its graphic is handed the ships the
-// pilot may choose, one slot each.
+// The ship selection's test aid: the frame after a pilot's selection screen opens, the template
+// named by ZARNITH_TEST_SHIP (a test aid of the local environment, e.g. "SkirmishArena.Fighter")
+// is chosen for the pilot through the steps the screen's buttons run (the template set, the
+// selection closed, the avatar logic told) and the screen leaves the stack. Without it the screen
+// is the person's to answer and the pilot waits. The choice is logged when it differs from the
+// last one logged, so a respawn does not repeat the line. When a screen opens, its graphic is
+// handed the ships the pilot may choose (on a joined client, those of the game's avatar logic
+// template), one slot each.
 #include <algorithm>
 #include <cstdlib>
 #include <map>
@@ -191,12 +189,6 @@ std::vector<ZEEntity*> ZFGetOfferedShipTemplates(const SkirmishLocalHumanBrain* 
   return logic ? ShipTemplatesOf(logic->mAvatarLogicTemplate) : ships;
 }
 
-ZEEntity* ZFGetFirstShipTemplate(const SkirmishLocalHumanBrain* inBrain)
-{
-  const std::vector<ZEEntity*> ships = ZFGetOfferedShipTemplates(inBrain);
-  return ships.empty() ? nullptr : ships.front();
-}
-
 int32 ZFShipSelectKindOf(ZOObject* inTemplate)
 {
   // The rammer chooses as a fighter but reads as a kind of its own.
@@ -256,23 +248,6 @@ void ZFChooseShipForPilot(SkirmishLocalHumanBrain* inBrain, ZEEntity* inTemplate
   }
 }
 
-namespace
-{
-// Whether one of the pilot's selection screens that is up draws a graphic (its buttons choose).
-bool IsSelectionScreenWithGraphicsUp(const SkirmishLocalHumanBrain* inBrain)
-{
-  ZURenderView* view = gWindowManager ? gWindowManager->mMainWindow : nullptr;
-  if (!view)
-    return false;
-  for (ZOUIScreen* screen : inBrain->mShipSelectScreens)
-  {
-    if (screen && screen->mVGSprite && view->IsOnUIStack(screen))
-      return true;
-  }
-  return false;
-}
-}  // namespace
-
 void ZFTickShipSelectStandIn(SkirmishLocalHumanBrain* inBrain)
 {
   if (sPendingBrain != inBrain || FrameNow() <= sPendingFrame)
@@ -281,19 +256,13 @@ void ZFTickShipSelectStandIn(SkirmishLocalHumanBrain* inBrain)
   if (!inBrain->mCurrentlyShipSelecting)
     return;
   ZEEntity* ship = ZFGetTestShipTemplate();
-  const bool fromTestAid = ship != nullptr;
-  if (!ship && !IsSelectionScreenWithGraphicsUp(inBrain))
-    ship = ZFGetFirstShipTemplate(inBrain);
   if (!ship)
     return;
   const ZUString path = ship->GetFullPath();
   if (sLastLoggedChoice != path.GetCString())
   {
     sLastLoggedChoice = path.GetCString();
-    ZFPrintf(gTextWriter,
-             fromTestAid ? u"Ship selection: %ls (ZARNITH_TEST_SHIP)"
-                         : u"Ship selection: %ls (no selection screen yet)",
-             path.GetCString());
+    ZFPrintf(gTextWriter, u"Ship selection: %ls (ZARNITH_TEST_SHIP)", path.GetCString());
   }
   ZFChooseShipForPilot(inBrain, ship);
 }

@@ -597,8 +597,8 @@ public:
 
 // The ship selection's test aid (ShipSelectStandIn.cpp): told when a pilot's selection screen
 // opens, and ticked by the pilot each frame; the frame after, the ship template named by the
-// local test aid ZARNITH_TEST_SHIP, else (only for a screen without graphics) the first of the
-// pilot's avatar logic's ship templates, is chosen for the pilot and the screen closes.
+// local test aid ZARNITH_TEST_SHIP is chosen for the pilot and the screen closes. Without it the
+// pilot chooses on the screen.
 void ZFOnShipSelectShown(SkirmishLocalHumanBrain* inBrain);
 void ZFTickShipSelectStandIn(SkirmishLocalHumanBrain* inBrain);
 // The ship template ZARNITH_TEST_SHIP names (null when unset or not a ship template).
@@ -606,8 +606,6 @@ ZEEntity* ZFGetTestShipTemplate();
 // The ship templates (escape pods aside) of inBrain's avatar logic's list, in order; on a
 // joined client, of the game's avatar logic template.
 std::vector<ZEEntity*> ZFGetOfferedShipTemplates(const SkirmishLocalHumanBrain* inBrain);
-// The first of them, or null.
-ZEEntity* ZFGetFirstShipTemplate(const SkirmishLocalHumanBrain* inBrain);
 // The selection screen's slots (ShipSelect's graphic Ships) and the kind a slot shows in words:
 // ZFSelectedShipIndexOf's kinds, and the rammer as a kind of its own.
 constexpr int32 kShipSelectSlots = 6;

@@ -1,7 +1,7 @@
-// The ship selection's test aid and stand-in: the frame after the screen opens, the ship template
-// named by ZARNITH_TEST_SHIP, else (for a screen without graphics) the first ship template of the
-// pilot's avatar logic, is chosen for the pilot and the screen closes; with neither the pilot
-// waits. A screen with graphics is left to the person. A choice is logged when it changes.
+// The ship selection's test aid: the frame after the screen opens, the ship template named by
+// ZARNITH_TEST_SHIP is chosen for the pilot and the screen closes; without it the pilot waits on
+// the screen, with or without graphics, whatever ships the avatar logic lists. A choice is logged
+// when it changes.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -100,9 +100,9 @@ TEST_F(ShipSelectTest, TheNamedShipIsChosenTheFrameAfter)
   EXPECT_EQ(mView->GetTopScreen(), mBrain->mHUDScreen);
 }
 
-TEST_F(ShipSelectTest, WithoutANamedShipTheFirstShipOfTheListIsChosen)
+TEST_F(ShipSelectTest, WithoutANamedShipThePilotWaitsEvenOnAScreenWithoutGraphics)
 {
-  // An escape pod and a template that is not a ship are passed over; the first ship is taken.
+  // The screen draws nothing and the list offers ships: none of them is taken for the pilot.
   SkirmishShip* pod = MakeShipTemplate(EscapePod::sClass, u"ListedPod");
   SkirmishShip* second = MakeShipTemplate(SkirmishShip::sClass, u"SecondShip");
   GiveAvatarLogic({pod, mShip, mTemplate, second});
@@ -119,16 +119,19 @@ TEST_F(ShipSelectTest, WithoutANamedShipTheFirstShipOfTheListIsChosen)
       SetTestShip(mHUDTemplate->GetFullPath());
     else
       setenv("ZARNITH_TEST_SHIP", c.value, 1);
-    mBrain->mDesiredShipTemplate = nullptr;
     ShowAndTick();
-    EXPECT_EQ(mBrain->mDesiredShipTemplate, mTemplate);
-    EXPECT_EQ(mBrain->mCurrentlyShipSelecting, 0);
-    EXPECT_EQ(mBrain->IsShipSelectScreenUp(), 0);
+    ++mEngine->mFrameCount;
+    ZFTickShipSelectStandIn(mBrain);
+    EXPECT_EQ(mBrain->mDesiredShipTemplate, nullptr);
+    EXPECT_EQ(mBrain->mCurrentlyShipSelecting, 1);
+    EXPECT_EQ(mBrain->IsShipSelectScreenUp(), 1);
   }
-  // A named ship wins over the list.
+  // Named, a ship of the list that is not its first is chosen and the screen closes.
   SetTestShip(second->GetFullPath());
   ShowAndTick();
   EXPECT_EQ(mBrain->mDesiredShipTemplate, second);
+  EXPECT_EQ(mBrain->mCurrentlyShipSelecting, 0);
+  EXPECT_EQ(mBrain->IsShipSelectScreenUp(), 0);
 }
 
 TEST_F(ShipSelectTest, WithNoShipAtAllThePilotWaits)
@@ -170,12 +173,13 @@ TEST_F(ShipSelectTest, TheChoiceIsLoggedWhenItChanges)
 {
   SkirmishShip* first = MakeShipTemplate(SkirmishShip::sClass, u"LoggedShipOne");
   SkirmishShip* other = MakeShipTemplate(SkirmishShip::sClass, u"LoggedShipTwo");
-  SkirmishAvatarLogic* logic = GiveAvatarLogic({first});
+  GiveAvatarLogic({first, other});
   ZTestLogCapture log;
   // The same ship after a respawn is not logged again; another one is.
+  SetTestShip(first->GetFullPath());
   ShowAndTick();
   ShowAndTick();
-  logic->mShipTemplates[0] = other;
+  SetTestShip(other->GetFullPath());
   ShowAndTick();
   std::vector<std::string> choices;
   for (const std::u16string& line : log.Lines())
@@ -184,8 +188,8 @@ TEST_F(ShipSelectTest, TheChoiceIsLoggedWhenItChanges)
       choices.push_back(ZTestNarrow(line));
   }
   const std::vector<std::string> expected = {
-      "Ship selection: " + ZTestNarrow(first->GetFullPath().GetCString()) + " (no selection screen yet)",
-      "Ship selection: " + ZTestNarrow(other->GetFullPath().GetCString()) + " (no selection screen yet)"};
+      "Ship selection: " + ZTestNarrow(first->GetFullPath().GetCString()) + " (ZARNITH_TEST_SHIP)",
+      "Ship selection: " + ZTestNarrow(other->GetFullPath().GetCString()) + " (ZARNITH_TEST_SHIP)"};
   EXPECT_EQ(choices, expected);
 }
 
