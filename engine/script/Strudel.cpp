@@ -149,6 +149,12 @@ void StopInstance(ZCStrudelSustainedOperationInstance& ioInstance)
 }
 }  // namespace
 
+ZCStrudelEnvironment::~ZCStrudelEnvironment()
+{
+  for (int32 i = 0; i < mSustainedStrudelOperationInstances.GetLength(); ++i)
+    StopInstance(mSustainedStrudelOperationInstances[i]);
+}
+
 void ZCStrudelEnvironment::Reset()
 {
   mStringMappings.Clear();

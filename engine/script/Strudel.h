@@ -115,6 +115,11 @@ struct ZCStrudelEnvironment : public ZCEditNetworkEnvironment
   ZREFL_DECLARE_MEMBERS(ZCSTRUDELENVIRONMENT_MEMBERS)
 
   ZCStrudelEnvironment() : mOperationCount(0) {}
+  // Frees the instance data of what still runs (a game left mid-wave).
+  ~ZCStrudelEnvironment();
+  // The records own their instance data: a copy would free it twice.
+  ZCStrudelEnvironment(const ZCStrudelEnvironment&) = delete;
+  ZCStrudelEnvironment& operator=(const ZCStrudelEnvironment&) = delete;
 
   // Empties the six value maps and stops every running sustained instance.
   void Reset();

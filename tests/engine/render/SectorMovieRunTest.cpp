@@ -57,8 +57,10 @@ constexpr int kHeight = 180;
 // trails (only written) 100 frames in, their first spawn brought to a second after the load.
 // The other arenas of the Play list, each with the pilot's ship lit at the centre (640 x 360):
 // SkirmishArenaPlay, the list's deathmatch, its HUD's bars below; SurvivalArenaPlay, the pilot
-// spawned at once, the lives in the top left corner; DuelArenaPlay, the fighter alone at its
-// generator; FleetArenaPlay, the flagship. None of these has bots of its own to fly.
+// spawned at once, the lives in the top left corner, the wave's two fighters still on their way
+// and out of the picture (the wave's spawner still runs when the run quits); DuelArenaPlay, the
+// fighter alone at its generator; FleetArenaPlay, the flagship. None of the others has bots of
+// its own to fly.
 struct ZTSectorMovieRow
 {
   const char* mSector;
@@ -88,9 +90,6 @@ struct ZTSectorMovieRow
   const char* mName = nullptr;
   // Console lines by frame (ZARNITH_TEST_COMMANDS), when the picture needs them.
   const char* mTestCommands = nullptr;
-  // The run quits while a script operation of the sector still runs, whose instance the quit
-  // does not free: the leak report is no part of the picture.
-  bool mLeaksAtQuit = false;
 };
 
 // Pixels of the middle 24 x 24 (raised by inRise rows) whose every colour channel is above 96 (a
@@ -136,8 +135,6 @@ TEST_P(SectorMovieRunTest, TheLastFrameMatchesTheReference)
     settings.push_back(std::string("ZARNITH_TEST_INPUT=") + row.mTestInput);
   if (row.mTestCommands)
     settings.push_back(std::string("ZARNITH_TEST_COMMANDS=") + row.mTestCommands);
-  if (row.mLeaksAtQuit)
-    settings.push_back("ASAN_OPTIONS=detect_leaks=0");
   const std::vector<std::string> environment = ZTRunEnvironment(tree, settings);
   ASSERT_TRUE(run.Start(tree, {sector, "dumpmovie"}, environment));
   int status = 0;
@@ -222,7 +219,7 @@ const ZTSectorMovieRow kModeArenaMovieRows[] = {
     {"SkirmishArena", kBotNames, 180, 20, false, 0, "SkirmishArena.Fighter", nullptr, 640, 360, 0, nullptr,
      "SkirmishArenaPlay"},
     {"SurvivalArena", kBotNames, 200, 20, false, 0, "SurvivalArena.Fighter", nullptr, 640, 360, 0, nullptr,
-     "SurvivalArenaPlay", "1:SET Game mStandardRespawnTime 0", true},
+     "SurvivalArenaPlay", "1:SET Game mStandardRespawnTime 0"},
     {"DuelArena", kBotNames, 200, 20, false, 0, "DuelArena.Fighter", nullptr, 640, 360, 0, nullptr,
      "DuelArenaPlay"},
     {"FleetArena", kBotNames, 200, 20, false, 0, "FleetArena.Flagship", nullptr, 640, 360, 0, nullptr,

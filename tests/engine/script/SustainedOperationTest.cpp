@@ -320,6 +320,40 @@ TEST_F(SustainedOperationTest, StoppingByOperationDeletesTheDataAndSaysWhetherIt
   EXPECT_TRUE(Running(mEnvironment).empty());
 }
 
+// An environment that goes (its owner freed while a game runs) frees the data of what still runs
+// there, once: not again for an instance stopped or reset before.
+TEST_F(SustainedOperationTest, AnEnvironmentThatGoesFreesTheDataOfWhatStillRuns)
+{
+  struct Case
+  {
+    const char* what;
+    std::function<void(ZCStrudelEnvironment&, ZTSustained*)> before;
+    int32 deletedBefore;
+  };
+  const Case cases[] = {
+      {"running", [](ZCStrudelEnvironment&, ZTSustained*) {}, 0},
+      {"one stopped", [](ZCStrudelEnvironment& env, ZTSustained* op) { env.RemoveSustainedInstance(op); }, 1},
+      {"reset", [](ZCStrudelEnvironment& env, ZTSustained*) { env.Reset(); }, 2},
+  };
+  ZTSustained* first = MakeSustained(u"First");
+  ZTSustained* second = MakeSustained(u"Second");
+  ZTSustained* bare = MakeSustained(u"Bare");
+  first->Plan().makesData = true;
+  second->Plan().makesData = true;
+  for (const Case& c : cases)
+  {
+    ZTCountedData::sDeleted = 0;
+    {
+      ZCStrudelEnvironment environment;
+      for (ZTSustained* op : {first, second, bare})
+        op->FireInput(&environment, 0);
+      c.before(environment, first);
+      EXPECT_EQ(ZTCountedData::sDeleted, c.deletedBefore) << c.what;
+    }
+    EXPECT_EQ(ZTCountedData::sDeleted, 2) << c.what;
+  }
+}
+
 // A container's instances stop, those nested deeper too; others run on.
 TEST_F(SustainedOperationTest, StoppingAContainerFollowsTheContainerChain)
 {

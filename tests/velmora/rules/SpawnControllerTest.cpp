@@ -260,6 +260,28 @@ TEST_F(SpawnControllerTest, InputZeroStartsOneRunAndInputOneStopsItWithoutOutput
   EXPECT_TRUE(mEnv.mSustainedStrudelOperationInstances.IsEmpty());
 }
 
+// A game left while its wave runs: the environment that goes takes the run's data (its spawn
+// points) with it; the leak checker of the sanitizer build sees anything left behind.
+TEST_F(SpawnControllerTest, ARunStillGoingWhenItsEnvironmentGoesIsFreed)
+{
+  mWave->mSpawnGroups.Append(Group({mShipA, mShipB}));
+  Object(mController, u"WaveToSpawn", mWave);
+  ZOSVObjectArray* points = Var<ZOSVObjectArray>(mController, u"SpawnPoints");
+  points->mDefaultObjects.Append(mKet);
+  {
+    ZCStrudelEnvironment environment;
+    mController->FireInput(&environment, 0);
+    gGameTime = 1.0f;
+    environment.TickSustainedOperations();
+    ASSERT_EQ(environment.mSustainedStrudelOperationInstances.GetLength(), 1);
+    const auto* data = static_cast<const ZUSpawnControllerOperationInstanceData*>(
+        environment.mSustainedStrudelOperationInstances[0].mOperationInstanceData);
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(data->mSpawnPoints.GetLength(), 1);
+  }
+  EXPECT_EQ(Bots().size(), 2u);
+}
+
 TEST_F(SpawnControllerTest, NothingToSpawnLetsTheWaveComplete)
 {
   ZOSpawnWave* empty =
