@@ -52,7 +52,10 @@ std::vector<std::string> LastArenaEndRound(const std::string& inLog, size_t inEn
   for (size_t at = inLog.find(mark, inEnd); at != std::string::npos; at = inLog.find(mark, at + 1))
   {
     const size_t next = inLog.find(mark, at + 1);
-    const std::string round = inLog.substr(at, next == std::string::npos ? std::string::npos : next - at + 1);
+    std::string round = inLog.substr(at, next == std::string::npos ? std::string::npos : next - at + 1);
+    // A round that the return to the start sector cut (on a slow machine) would read its last
+    // values from the start sector's game: it counts only up to the load.
+    round = round.substr(0, round.find("Starting to load sector"));
     std::vector<std::string> read = Answers(round, mark.size(), {whole, whole, time, time, time});
     // A round still being written (or cut by the quit) lacks its last answers.
     const bool complete =

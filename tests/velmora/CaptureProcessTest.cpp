@@ -179,11 +179,14 @@ class CaptureFromTheMenuProcessTest : public ZTMenuTwoProgramTest
 TEST_F(CaptureFromTheMenuProcessTest, AJoinerTakesABotsPlaceALeaverIsReplacedAndBothSeeTheSameEnd)
 {
   ASSERT_NO_FATAL_FAILURE(TakeDiscoveryPorts());
-  // The host's game clock goes by its frames, so the joins come before the end on a slow machine
-  // too: the game, begun near frame 120, ends at 35 s of game time, near frame 2220.
-  constexpr int kHostFrames = 2500;
-  constexpr int kClientFrames = 2400;
-  constexpr int kUnlockAt = 2000;
+  // The host's game clock goes by its frames, and its PointA opens (or, at the latest, its clock
+  // runs out) well after the client's second join would come on a busy machine, where the client,
+  // started once the host is up, may run at half the host's pace: the game, begun near frame 120,
+  // ends by the capture after the unlock or at 52 s of game time, near frame 3240.
+  constexpr int kHostFrames = 3500;
+  constexpr int kClientFrames = 3400;
+  constexpr int kUnlockAt = 3000;
+  constexpr int kGameSeconds = 52;
   // One Down on the mode list, then Enter: capture point.
   const std::string conquest = ZTKeyTap(100, kKeyDown) + ZTKeyTap(110, kKeyEnter);
   // The console takes its lines in the order given: by frame.
@@ -191,8 +194,8 @@ TEST_F(CaptureFromTheMenuProcessTest, AJoinerTakesABotsPlaceALeaverIsReplacedAnd
   for (int frame = 130; frame < 700; frame += 30)
     hostLines.emplace(frame, std::string("SET ") + kPointA + " mIsLocked TRUE");
   hostLines.emplace(kUnlockAt, std::string("SET ") + kPointA + " mIsLocked FALSE");
-  hostLines.emplace(kUnlockAt + 1, "SET Game mGameDuration 35");
-  for (int frame = 225; frame < kHostFrames; frame += 75)
+  hostLines.emplace(kUnlockAt + 1, "SET Game mGameDuration " + std::to_string(kGameSeconds));
+  for (int frame = 225; frame < kHostFrames; frame += 100)
     for (const char* path : {"Universe mAvatars.Length", "Game mMasterBrain.mAIBrains.Length",
                              "Game mTeams.0.mMembers.Length", "Game mTeams.1.mMembers.Length",
                              "Game mGameEndReason", "Game mWinnerFaction"})

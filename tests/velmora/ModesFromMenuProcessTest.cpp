@@ -62,8 +62,8 @@ std::string ModeEndRounds()
   return commands;
 }
 
-// The length, reason, winner and both scores of the last round read in inSector after its game's
-// end; empty when there is none.
+// The length, reason, winner and both scores of the last whole round read in inSector after its
+// game's end; empty when there is none.
 std::vector<std::string> LastModeEndRound(const std::string& inLog, const std::string& inSector)
 {
   const size_t ended = inLog.find("ZOGameLogic::HandleGameEnd");
@@ -75,8 +75,11 @@ std::vector<std::string> LastModeEndRound(const std::string& inLog, const std::s
   for (size_t at = inLog.find(mark, ended); at != std::string::npos; at = inLog.find(mark, at + 1))
   {
     const size_t next = inLog.find(mark, at + 1);
-    const std::string round = inLog.substr(at + mark.size(), next == std::string::npos ? std::string::npos
-                                                                                         : next - at - mark.size());
+    std::string round = inLog.substr(at + mark.size(), next == std::string::npos ? std::string::npos
+                                                                                   : next - at - mark.size());
+    // A round that the return to the start sector cut (on a slow machine) would read its last
+    // values from the start sector's game: it counts only up to the load.
+    round = round.substr(0, round.find("Starting to load sector"));
     std::vector<std::string> read;
     for (std::sregex_iterator it(round.begin(), round.end(), value), stop; it != stop && read.size() < 5; ++it)
       read.push_back((*it)[1]);

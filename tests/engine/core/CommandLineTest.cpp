@@ -57,6 +57,12 @@ protected:
   }
   void TearDown() override
   {
+    // The screen outlives the test: its field goes back to what start-up builds, whatever the
+    // test set (tests run in a shuffled order).
+    if (ZOUIScreen* screen = DynamicCast<ZOUIScreen>(GetObject(ZUID(u"CommanderScreen", 0), nullptr)))
+      if (screen->mUIElements.GetLength() > 0)
+        if (ZOUICommanderEdit* field = DynamicCast<ZOUICommanderEdit>(screen->mUIElements[0]))
+          field->mShouldHideCommanderWhenDone = 1;
     delete mView;
     if (gZarnith)
       gZarnith->SetIsRoot(false);
