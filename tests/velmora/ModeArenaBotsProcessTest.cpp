@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <iterator>
 #include <regex>
 #include <string>
 #include <vector>
@@ -19,40 +20,57 @@ namespace
 using namespace zt_program_run;
 using namespace zt_bot_arena_run;
 
-// inArena alone for inFrames frames at the fixed frame step, its pilot flying the arena's fighter;
-// the run's log from the sector's load on (empty when it never loaded or the run did not end).
-std::string RunArena(const std::string& inArena, int inFrames, const std::string& inCommands)
+// One arena alone for a number of frames at the fixed frame step, its pilot flying the arena's
+// fighter: started, then waited for, so that several run side by side.
+class ArenaRun
 {
-  const std::string config = GameConfigInASmallWindow();
-  TempFolder root;
-  const fs::path tree = MakeProgramTree(root.Path(), "arena", config);
-  ZTProgramRun run;
-  if (!run.Start(tree, {inArena},
-                 ZTRunEnvironment(tree, {"ZARNITH_QUIT_AFTER_FRAMES=" + std::to_string(inFrames),
-                                         "ZARNITH_FIXED_FRAME_SECONDS=0.0166667",
-                                         "ZARNITH_TEST_SHIP=" + inArena + ".Fighter",
-                                         "ZARNITH_TEST_COMMANDS=" + inCommands})))
+public:
+  void Start(const std::string& inArena, int inFrames, const std::string& inCommands)
   {
-    ADD_FAILURE() << inArena << " did not start";
-    return std::string();
+    mArena = inArena;
+    mFrames = inFrames;
+    mTree = MakeProgramTree(mRoot.Path(), "arena", GameConfigInASmallWindow());
+    mStarted = mRun.Start(mTree, {inArena},
+                          ZTRunEnvironment(mTree, {"ZARNITH_QUIT_AFTER_FRAMES=" + std::to_string(inFrames),
+                                                   "ZARNITH_FIXED_FRAME_SECONDS=0.0166667",
+                                                   "ZARNITH_TEST_SHIP=" + inArena + ".Fighter",
+                                                   "ZARNITH_TEST_COMMANDS=" + inCommands}));
   }
-  int status = 0;
-  if (!run.WaitForEnd(Clock::now() + kLineAllowance + inFrames * kFrameAllowance, status))
+
+  // The run's log from the sector's load on (empty when it never started, loaded or ended).
+  std::string Finish()
   {
-    ADD_FAILURE() << inArena << " did not end: " << Tail(run.Output());
-    return std::string();
+    if (!mStarted)
+    {
+      ADD_FAILURE() << mArena << " did not start";
+      return std::string();
+    }
+    int status = 0;
+    if (!mRun.WaitForEnd(mFrames, status))
+    {
+      ADD_FAILURE() << mArena << " did not end: " << Tail(mRun.Output());
+      return std::string();
+    }
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << Tail(mRun.Output());
+    const std::string log = mRun.Log();
+    const size_t loaded = log.find("DONE LOADING SECTOR");
+    if (loaded == std::string::npos)
+    {
+      ADD_FAILURE() << mArena << " never loaded: " << Tail(log);
+      return std::string();
+    }
+    EXPECT_EQ(log.find("DESIGNER", loaded), std::string::npos) << Tail(log);
+    return log.substr(loaded);
   }
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << Tail(run.Output());
-  const std::string log = run.Log();
-  const size_t loaded = log.find("DONE LOADING SECTOR");
-  if (loaded == std::string::npos)
-  {
-    ADD_FAILURE() << inArena << " never loaded: " << Tail(log);
-    return std::string();
-  }
-  EXPECT_EQ(log.find("DESIGNER", loaded), std::string::npos) << Tail(log);
-  return log.substr(loaded);
-}
+
+private:
+  TempFolder mRoot;
+  fs::path mTree;
+  ZTProgramRun mRun;
+  std::string mArena;
+  int mFrames = 0;
+  bool mStarted = false;
+};
 
 TEST(ModeArenaBotsProcessTest, BotsFillBothFactionsToFourAndFight)
 {
@@ -71,9 +89,11 @@ TEST(ModeArenaBotsProcessTest, BotsFillBothFactionsToFourAndFight)
       {"AssaultArena", "", true},
       {"CoopArena", "", true},
   };
-  for (const auto& c : cases)
+  // The four arenas side by side, so a machine with the cores runs them at once.
+  ArenaRun runs[std::size(cases)];
+  for (size_t i = 0; i < std::size(cases); ++i)
   {
-    SCOPED_TRACE(c.mArena);
+    const auto& c = cases[i];
     // The factions are full within seconds of the load; the sides meet and lose ships in about
     // twenty.
     const int read = c.mFights ? 1200 : 400;
@@ -87,9 +107,16 @@ TEST(ModeArenaBotsProcessTest, BotsFillBothFactionsToFourAndFight)
                 ":GET Game mTeams.0.mMembers.Length;" + std::to_string(read + 3) +
                 ":GET Game mTeams.1.mMembers.Length;" + std::to_string(read + 4) + ":" + bot +
                 ".mAIController.mComponents.Length;";
-    for (int i = 0; i < 8; ++i)
-      commands += std::to_string(read + 10 + i) + ":GET Universe mAvatars." + std::to_string(i) + ".mDeaths;";
-    const std::string log = RunArena(c.mArena, read + 100, commands);
+    for (int avatar = 0; avatar < 8; ++avatar)
+      commands += std::to_string(read + 10 + avatar) + ":GET Universe mAvatars." + std::to_string(avatar) +
+                  ".mDeaths;";
+    runs[i].Start(c.mArena, read + 100, commands);
+  }
+  for (size_t i = 0; i < std::size(cases); ++i)
+  {
+    const auto& c = cases[i];
+    SCOPED_TRACE(c.mArena);
+    const std::string log = runs[i].Finish();
     ASSERT_FALSE(log.empty());
 
     const std::string whole = "[0-9]+";
@@ -103,8 +130,8 @@ TEST(ModeArenaBotsProcessTest, BotsFillBothFactionsToFourAndFight)
     // The spotter and the state machine.
     EXPECT_EQ(answers[4], "2") << Tail(log);
     int deaths = 0;
-    for (size_t i = 5; i < answers.size(); ++i)
-      deaths += std::atoi(answers[i].c_str());
+    for (size_t at = 5; at < answers.size(); ++at)
+      deaths += std::atoi(answers[at].c_str());
     if (c.mFights)
     {
       EXPECT_GE(deaths, 1) << "nobody was shot down: " << Tail(log);
@@ -127,7 +154,9 @@ TEST(ModeArenaBotsProcessTest, ThreeMatchesInARowLeaveTheMemoryReportFlat)
                 ":LOADSECTOR SkirmishStart;" + std::to_string(start + 620) + ":GC;" +
                 std::to_string(start + 640) + ":DUMPMEMORYUSAGE;";
   }
-  const std::string log = RunArena("ConquestArena", 3 * kMatchFrames, commands);
+  ArenaRun run;
+  run.Start("ConquestArena", 3 * kMatchFrames, commands);
+  const std::string log = run.Finish();
   ASSERT_FALSE(log.empty());
 
   // The three matches ended by the capture (reason 1).
