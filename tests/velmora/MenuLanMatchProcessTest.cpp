@@ -26,6 +26,9 @@ constexpr int kLanHostFrames = 3000;
 constexpr int kLanClientFrames = 1800;
 // Enter on the host's mode list, whose first mode (Deathmatch, BotArena) is hilighted.
 const char* const kFirstMode = "110:13:0:1;111:13:1:1;";
+// The arena's ten bots reach its kill goal within half a minute: the host raises it, once the
+// arena has loaded, so the match is still on while the checks below look at it.
+const char* const kNoEarlyEnd = "400:SET Game mMaxTeamScore 1000";
 
 class MenuLanMatchProcessTest : public ZTMenuTwoProgramTest
 {
@@ -56,7 +59,7 @@ TEST_F(MenuLanMatchProcessTest, QuitMatchGivesTheHostedGamesPortBack)
   const std::string quit =
       std::string(kFirstMode) + "560:27:0:1;561:27:1:1;600+60:2000:160:141;605+60:2001:0:1;606+60:2001:1:1;";
   ASSERT_NO_FATAL_FAILURE(
-      StartMenuHost(kFrames, quit, {"Trigger Commander: HOSTLAN", "Okay, now accepting them again"}));
+      StartMenuHost(kFrames, quit, {"Trigger Commander: HOSTLAN", "Okay, now accepting them again"}, kNoEarlyEnd));
   std::string why;
   std::vector<Clock::time_point> seen;
   // Hosting: the port is the host's.
@@ -82,7 +85,8 @@ TEST_F(MenuLanMatchProcessTest, HostAndJoinFromTheMainMenuPlayASession)
       StartMenuHost(kLanHostFrames, kFirstMode,
                     {"Pushing screen based on MainMenu", "Trigger Commander: HOSTLAN",
                      "LoadNextGame : BecomeNetHost + LoadSector", "Done loading sector BotArena",
-                     "Okay, now accepting them again"}));
+                     "Okay, now accepting them again"},
+                    kNoEarlyEnd));
   std::string why;
   std::vector<Clock::time_point> seen;
 
