@@ -172,8 +172,7 @@ protected:
 // The match settings of the mode list reach the game the way the arena's logic reads them: each
 // click on a setting's "+" steps the universe's game option (an index), the start sector's logic
 // shows the value from its table, and the arena's logic takes the index into its own table when it
-// loads. The clicks go on "+" of the length (twice: 2 minutes), of the kill goal (three times: 20,
-// where the list's deathmatch arena's own table also has 20, away from its 10 of a start by name)
+// loads. The clicks go on "+" of the length (twice: 2 minutes), of the kill goal (three times: 20)
 // and of the bots' skill (Normal), then on "Deathmatch".
 class MatchSettingsFromMenuProcessTest : public MenuRunTest
 {
@@ -220,12 +219,12 @@ class ModesFromMenuProcessTest : public MenuRunTest
 // frames. The mode's own rule may end it first: conquest's first capture (the pilot spawns in the
 // point), the ticket arena's drained tickets. Assault takes its round length from its own table
 // (the length option is not its), and survival has no clock: its pilot's two lives end it, and
-// the waves' faction (2) wins. The deathmatch arena's ten bots usually reach its own goal of 10
-// kills (the kill option's first entry) inside the minute; a slow match times out instead.
+// the waves' faction (2) wins. The deathmatch arena's ten bots usually reach the goal the list
+// shows first (3 kills) inside the minute; a slow match times out instead.
 TEST_F(ModesFromMenuProcessTest, EveryModeStartsFromThePlayListAndIsPlayedToItsEnd)
 {
   const ModeRow rows[] = {
-      {"Deathmatch", 0, "BotArena", "", "60.000000", 2, -1, 0, "10.000000"},
+      {"Deathmatch", 0, "BotArena", "", "60.000000", 2, -1, 0, "3.000000"},
       {"Conquest", 1, "ConquestArena", "", "60.000000", 1, 1},
       {"Tickets", 2, "TicketArena", "", "60.000000", 2, 1},
       {"Assault", 3, "AssaultArena", "", "30.000000", 0, -1},
