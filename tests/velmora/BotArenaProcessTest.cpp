@@ -85,8 +85,10 @@ TEST(BotArenaProcessTest, BotsFillTheTeamsFlyStopWhenBrainDeadFlyAgainAfterDying
   std::string looks;
   for (int look = 0; look < kLooks; ++look)
     looks += ";" + std::to_string(kFirstLook + look * kLookEvery) + ":" + bot + ".mAvatar.mMainEntity";
+  // The kill goal goes from the first of the list (3) to 10 once the arena has loaded, so the match
+  // outlasts the looks.
   const std::string commands =
-      "600:GET Universe mAvatars.Length;601:GET Game mMasterBrain.mAIBrains.Length;602:" + bot +
+      "300:SET Game mMaxTeamScore 10;600:GET Universe mAvatars.Length;601:GET Game mMasterBrain.mAIBrains.Length;602:" + bot +
       ".mAvatar.mPlayerName;603:" + bot + ".mAIController.mComponents.Length;604:" + bot +
       ".mAvatar.mMainEntity.mLocation;700:" + bot + ".mAvatar.mMainEntity.mLocation;710:BRAINDEAD;720:" + bot +
       ".mAIController.mComponents.0.mPreviousSpottedEntitiesUpdateTime;800:" + bot +

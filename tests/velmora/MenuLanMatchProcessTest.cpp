@@ -1,7 +1,7 @@
 // The front end's LAN roads, as two runs of the program on loopback, both started with no words
 // on the start sector's main menu and worked by keys alone: one chooses "Host a LAN game" (two
-// Downs, Enter) and, from its mode list, the first mode (Enter again), which hosts SkirmishArena as
-// a local-network game and advertises it; the other
+// Downs, Enter) and, from its mode list, the first mode (Enter again), which hosts BotArena (both
+// factions filled with bots) as a local-network game and advertises it; the other
 // chooses "Join a LAN game" (three Downs, Enter), which listens for advertised games and lists
 // them by their host's name, and Enter on the first of the list joins it. The game port and both
 // discovery ports are found free, so the runs reach only each other. The host takes the joiner
@@ -24,8 +24,11 @@ using namespace zt_program_run;
 
 constexpr int kLanHostFrames = 3000;
 constexpr int kLanClientFrames = 1800;
-// Enter on the host's mode list, whose first mode (Deathmatch, SkirmishArena) is hilighted.
+// Enter on the host's mode list, whose first mode (Deathmatch, BotArena) is hilighted.
 const char* const kFirstMode = "110:13:0:1;111:13:1:1;";
+// The arena's ten bots reach its kill goal within half a minute: the host raises it, once the
+// arena has loaded, so the match is still on while the checks below look at it.
+const char* const kNoEarlyEnd = "400:SET Game mMaxTeamScore 1000";
 
 class MenuLanMatchProcessTest : public ZTMenuTwoProgramTest
 {
@@ -56,7 +59,7 @@ TEST_F(MenuLanMatchProcessTest, QuitMatchGivesTheHostedGamesPortBack)
   const std::string quit =
       std::string(kFirstMode) + "560:27:0:1;561:27:1:1;600+60:2000:160:141;605+60:2001:0:1;606+60:2001:1:1;";
   ASSERT_NO_FATAL_FAILURE(
-      StartMenuHost(kFrames, quit, {"Trigger Commander: HOSTLAN", "Okay, now accepting them again"}));
+      StartMenuHost(kFrames, quit, {"Trigger Commander: HOSTLAN", "Okay, now accepting them again"}, kNoEarlyEnd));
   std::string why;
   std::vector<Clock::time_point> seen;
   // Hosting: the port is the host's.
@@ -81,8 +84,9 @@ TEST_F(MenuLanMatchProcessTest, HostAndJoinFromTheMainMenuPlayASession)
   ASSERT_NO_FATAL_FAILURE(
       StartMenuHost(kLanHostFrames, kFirstMode,
                     {"Pushing screen based on MainMenu", "Trigger Commander: HOSTLAN",
-                     "LoadNextGame : BecomeNetHost + LoadSector", "Done loading sector SkirmishArena",
-                     "Okay, now accepting them again"}));
+                     "LoadNextGame : BecomeNetHost + LoadSector", "Done loading sector BotArena",
+                     "Okay, now accepting them again"},
+                    kNoEarlyEnd));
   std::string why;
   std::vector<Clock::time_point> seen;
 
@@ -96,7 +100,7 @@ TEST_F(MenuLanMatchProcessTest, HostAndJoinFromTheMainMenuPlayASession)
   ASSERT_TRUE(WaitForLines(
       mClient,
       {"Pushing screen based on MainMenu", "Trigger Commander: JOINLAN", "Pushing screen based on LanGames",
-       "Trigger Commander: JOINFOUNDGAME", "LoadNextGame : NetJoin", "Done loading sector SkirmishArena",
+       "Trigger Commander: JOINFOUNDGAME", "LoadNextGame : NetJoin", "Done loading sector BotArena",
        "Trigger Commander: PICKSHIP"},
       seen, why))
       << "client: " << why << Logs();

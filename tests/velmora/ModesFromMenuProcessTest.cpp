@@ -8,6 +8,7 @@
 // frames, not computing them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <memory>
@@ -75,11 +76,11 @@ std::vector<std::string> LastModeEndRound(const std::string& inLog, const std::s
   for (size_t at = inLog.find(mark, ended); at != std::string::npos; at = inLog.find(mark, at + 1))
   {
     const size_t next = inLog.find(mark, at + 1);
-    std::string round = inLog.substr(at + mark.size(), next == std::string::npos ? std::string::npos
-                                                                                   : next - at - mark.size());
-    // A round that the return to the start sector cut (on a slow machine) would read its last
-    // values from the start sector's game: it counts only up to the load.
-    round = round.substr(0, round.find("Starting to load sector"));
+    const std::string round = inLog.substr(at + mark.size(), next == std::string::npos ? std::string::npos
+                                                                                         : next - at - mark.size());
+    // A round the return to the start sector cut would take the start sector's reads for its own.
+    if (round.find("Starting to load sector") != std::string::npos)
+      continue;
     std::vector<std::string> read;
     for (std::sregex_iterator it(round.begin(), round.end(), value), stop; it != stop && read.size() < 5; ++it)
       read.push_back((*it)[1]);
@@ -171,8 +172,8 @@ protected:
 // The match settings of the mode list reach the game the way the arena's logic reads them: each
 // click on a setting's "+" steps the universe's game option (an index), the start sector's logic
 // shows the value from its table, and the arena's logic takes the index into its own table when it
-// loads. The clicks go on "+" of the length (twice: 2 minutes), of the kill goal (5) and of the
-// bots' skill (Normal), then on "Deathmatch".
+// loads. The clicks go on "+" of the length (twice: 2 minutes), of the kill goal (three times: 20)
+// and of the bots' skill (Normal), then on "Deathmatch".
 class MatchSettingsFromMenuProcessTest : public MenuRunTest
 {
 };
@@ -180,19 +181,22 @@ class MatchSettingsFromMenuProcessTest : public MenuRunTest
 TEST_F(MatchSettingsFromMenuProcessTest, ReachTheArenasLogicThroughTheGameOptions)
 {
   const std::string clicks = MenuClick(120, 287, 72) + MenuClick(140, 287, 72) + MenuClick(160, 287, 116) +
-                             MenuClick(180, 287, 160) + MenuClick(200, 76, 52);
-  const MenuRunResult result = RunAll({{"Settings", "SkirmishArena", 400, OpenList(0) + clicks,
+                             MenuClick(180, 287, 116) + MenuClick(200, 287, 116) + MenuClick(220, 287, 160) +
+                             MenuClick(240, 76, 52);
+  const MenuRunResult result = RunAll({{"Settings", "BotArena", 400, OpenList(0) + clicks,
                                         "350:GET Game mGameDuration;351:GET Game mMaxTeamScore;"
                                         "352:GET Game mBotDifficulty;353:GET Universe mGameOptions.0.mIndex",
                                         kSmallWindow, "0.0166667", ""}})[0];
   EXPECT_TRUE(result.mEndedWell) << Why(result);
   EXPECT_NE(result.mLog.find("Trigger Commander: MODEDEATHMATCH"), std::string::npos) << Why(result);
-  EXPECT_EQ(result.mValues, (std::vector<std::string>{"120.000000", "5", "Normal", "2"})) << Why(result);
+  EXPECT_EQ(result.mValues, (std::vector<std::string>{"120.000000", "20", "Normal", "2"})) << Why(result);
 }
 
 // One mode of the "Play" list: its row in the list, its arena, console lines of its own, the
 // match length its logic took, and the end it must reach: the reason and the winner's faction, or
-// -1 when the scores decide it (a time-out: the higher team's faction, 0 for a tie).
+// -1 when the scores decide it (a time-out: the higher team's faction, 0 for a tie). A row whose
+// bots score at their own pace may name a second reason it accepts, and the winner's score at a
+// score-goal end (reason 2).
 struct ModeRow
 {
   const char* mName;
@@ -202,6 +206,8 @@ struct ModeRow
   const char* mLength;
   int mReason;
   int mWinner;
+  int mOrReason = -1;
+  const char* mGoalScore = nullptr;
 };
 
 class ModesFromMenuProcessTest : public MenuRunTest
@@ -213,11 +219,12 @@ class ModesFromMenuProcessTest : public MenuRunTest
 // frames. The mode's own rule may end it first: conquest's first capture (the pilot spawns in the
 // point), the ticket arena's drained tickets. Assault takes its round length from its own table
 // (the length option is not its), and survival has no clock: its pilot's two lives end it, and
-// the waves' faction (2) wins.
+// the waves' faction (2) wins. The deathmatch arena's ten bots usually reach the goal the list
+// shows first (3 kills) inside the minute; a slow match times out instead.
 TEST_F(ModesFromMenuProcessTest, EveryModeStartsFromThePlayListAndIsPlayedToItsEnd)
 {
   const ModeRow rows[] = {
-      {"Deathmatch", 0, "SkirmishArena", "", "60.000000", 0, -1},
+      {"Deathmatch", 0, "BotArena", "", "60.000000", 2, -1, 0, "3.000000"},
       {"Conquest", 1, "ConquestArena", "", "60.000000", 1, 1},
       {"Tickets", 2, "TicketArena", "", "60.000000", 2, 1},
       {"Assault", 3, "AssaultArena", "", "30.000000", 0, -1},
@@ -257,13 +264,21 @@ TEST_F(ModesFromMenuProcessTest, EveryModeStartsFromThePlayListAndIsPlayedToItsE
     const std::vector<std::string> end = LastModeEndRound(result.mLog, row.mSector);
     ASSERT_EQ(end.size(), 5u) << "no read of the ended game while it showed" << Why(result);
     EXPECT_EQ(end[0], row.mLength) << Why(result);
-    EXPECT_EQ(end[1], std::to_string(row.mReason)) << Why(result);
+    if (end[1] != std::to_string(row.mOrReason))
+    {
+      EXPECT_EQ(end[1], std::to_string(row.mReason)) << Why(result);
+    }
     int winner = row.mWinner;
     if (winner < 0)
     {
       const float score0 = std::stof(end[3]);
       const float score1 = std::stof(end[4]);
       winner = score0 == score1 ? 0 : (score0 > score1 ? 1 : 2);
+    }
+    if (row.mGoalScore && end[1] == "2")
+    {
+      EXPECT_EQ(std::max(std::stof(end[3]), std::stof(end[4])), std::stof(row.mGoalScore))
+          << "scores " << end[3] << " to " << end[4] << Why(result);
     }
     EXPECT_EQ(end[2], std::to_string(winner)) << "scores " << end[3] << " to " << end[4] << Why(result);
   }
