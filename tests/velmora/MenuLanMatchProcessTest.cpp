@@ -112,10 +112,11 @@ TEST_F(MenuLanMatchProcessTest, HostAndJoinFromTheMainMenuPlayASession)
                            seen, why))
       << "host: " << why << Logs();
 
-  int hostStatus = -1;
+  // The host outlasts the client (its frame count is the longest the client may take on a busy
+  // machine); once the client has ended, the host is ended as Ctrl-C would end it.
   int clientStatus = -1;
   ASSERT_TRUE(mClient.WaitForEnd(kLanClientFrames, clientStatus)) << "the client did not end" << Logs();
-  ASSERT_TRUE(mHost.WaitForEnd(kLanHostFrames, hostStatus)) << "the host did not end" << Logs();
+  const int hostStatus = mHost.End();
   EXPECT_TRUE(WIFEXITED(hostStatus) && WEXITSTATUS(hostStatus) == 0)
       << "host wait status " << hostStatus << Logs();
   EXPECT_TRUE(WIFEXITED(clientStatus) && WEXITSTATUS(clientStatus) == 0)

@@ -213,10 +213,12 @@ public:
     return true;
   }
 
-  void End()
+  // Ends the run as Ctrl-C would (SIGTERM, the orderly quit), SIGKILL when it does not end in
+  // time; its wait status (-1 when it was not running).
+  int End()
   {
     if (mPid <= 0)
-      return;
+      return -1;
     kill(mPid, SIGTERM);
     const Clock::time_point giveUp = Clock::now() + kStopTimeout;
     int status = 0;
@@ -231,6 +233,7 @@ public:
       std::this_thread::sleep_for(kPollInterval);
     }
     mPid = -1;
+    return status;
   }
 
   // True once the run has ended by itself before inGiveUp; its wait status in outStatus.
