@@ -29,6 +29,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <unordered_map>
 
 #include "bench/common/BenchSmoke.h"
 #include "bench/engine/render/BackBufferProbe.h"
@@ -203,12 +204,27 @@ SkirmishGameLogic* LoadMatch(const ZBMode& inMode)
   return logic;
 }
 
-int64_t ShotsFired()
+// Each ship's shots so far.
+std::unordered_map<const SkirmishShip*, int64_t> ShotsByShip()
 {
-  int64_t shots = 0;
+  std::unordered_map<const SkirmishShip*, int64_t> shots;
   for (ZUObjectIterator<SkirmishShip> it(SkirmishShip::sClass, EOF_IsGarbage); it.IsValid(); it.Next())
     if (!it.GetCurrent()->IsTemplate())
-      shots += it.GetCurrent()->mShotsFired;
+      shots[it.GetCurrent()] = it.GetCurrent()->mShotsFired;
+  return shots;
+}
+
+// The shots the ships flying now fired since inBefore: a ship that died meanwhile took its count
+// with it, so this is a floor (a new ship at a dead one's address counts from zero at worst).
+int64_t ShotsSince(const std::unordered_map<const SkirmishShip*, int64_t>& inBefore)
+{
+  int64_t shots = 0;
+  for (const auto& [ship, now] : ShotsByShip())
+  {
+    const auto before = inBefore.find(ship);
+    const int64_t fired = before == inBefore.end() ? now : now - before->second;
+    shots += fired > 0 ? fired : 0;
+  }
   return shots;
 }
 
@@ -238,14 +254,15 @@ void BM_FullMatchFrame(benchmark::State& ioState)
     return;
   }
   SkirmishAIMasterBrain* master = logic->mMasterBrain;
-  for (int32 i = 0; i < kWarmUpFrames; ++i)
+  // The measured frames are the fight's: the frames run at the real clock, so where they are quick
+  // the warm-up goes on (up to four times its length) until the sides have met and fired.
+  const std::unordered_map<const SkirmishShip*, int64_t> atLoad = ShotsByShip();
+  for (int32 i = 0; i < kWarmUpFrames || (ShotsSince(atLoad) == 0 && i < 4 * kWarmUpFrames); ++i)
   {
     master->Tick();
     ZFMainLoopPass(0);
   }
-  // Shots counted per ship: ships that die between the counts take theirs with them, so the
-  // count is a floor.
-  const int64_t shotsBefore = ShotsFired();
+  const std::unordered_map<const SkirmishShip*, int64_t> shotsBefore = ShotsByShip();
   double frameMs = 0.0;
   double frameCpuMs = 0.0;
   double botsMs = 0.0;
@@ -289,7 +306,7 @@ void BM_FullMatchFrame(benchmark::State& ioState)
   ioState.counters["world_ms"] = (worldMs > 0.0 ? worldMs : 0.0) / n;
   ioState.counters["world_share"] = frameMs > 0.0 && worldMs > 0.0 ? worldMs / frameMs : 0.0;
   ioState.counters["bots_flying"] = double(flying) / n;
-  ioState.counters["shots"] = double(ShotsFired() - shotsBefore);
+  ioState.counters["shots"] = double(ShotsSince(shotsBefore));
   ioState.SetItemsProcessed(frames);
 }
 BENCHMARK(BM_FullMatchFrame)
