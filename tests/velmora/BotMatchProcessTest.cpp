@@ -35,7 +35,9 @@ using namespace zt_bot_arena_run;
 // game time in a run here); the host reads at 38 s.
 constexpr int kGoal = 4;
 constexpr int kHostFrames = 2400;
-constexpr int kClientFrames = 2300;
+// The client outlasts the host, so its leaving never cuts the host's reads (a host running behind
+// its pace lets a later-started client catch up); the host's quit drops it.
+constexpr int kClientFrames = kHostFrames + 300;
 constexpr int kReadsBeforeEnd = 100;
 constexpr int kClientRounds = 6;
 constexpr int kClientRoundEvery = 400;
@@ -191,8 +193,8 @@ TEST_F(BotMatchProcessTest, TheBotsFightToTheGoalAndBothMachinesAgreeOnTheResult
 
   int hostStatus = -1;
   int clientStatus = -1;
-  ASSERT_TRUE(mClient.WaitForEnd(kClientFrames, clientStatus)) << "the client did not end" << Logs();
   ASSERT_TRUE(mHost.WaitForEnd(kHostFrames, hostStatus)) << "the host did not end" << Logs();
+  ASSERT_TRUE(mClient.WaitForEnd(kClientFrames, clientStatus)) << "the client did not end" << Logs();
   EXPECT_TRUE(WIFEXITED(hostStatus) && WEXITSTATUS(hostStatus) == 0) << "host wait status " << hostStatus << Logs();
   EXPECT_TRUE(WIFEXITED(clientStatus) && WEXITSTATUS(clientStatus) == 0)
       << "client wait status " << clientStatus << Logs();
