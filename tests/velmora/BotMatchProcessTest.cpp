@@ -191,13 +191,7 @@ TEST_F(BotMatchProcessTest, TheBotsFightToTheGoalAndBothMachinesAgreeOnTheResult
     clientEnvironment.push_back(setting);
   ASSERT_TRUE(mClient.Start(client, {"join", "127.0.0.1"}, clientEnvironment));
 
-  int hostStatus = -1;
-  int clientStatus = -1;
-  ASSERT_TRUE(mHost.WaitForEnd(kHostFrames, hostStatus)) << "the host did not end" << Logs();
-  ASSERT_TRUE(mClient.WaitForEnd(kClientFrames, clientStatus)) << "the client did not end" << Logs();
-  EXPECT_TRUE(WIFEXITED(hostStatus) && WEXITSTATUS(hostStatus) == 0) << "host wait status " << hostStatus << Logs();
-  EXPECT_TRUE(WIFEXITED(clientStatus) && WEXITSTATUS(clientStatus) == 0)
-      << "client wait status " << clientStatus << Logs();
+  ASSERT_NO_FATAL_FAILURE(ExpectBothEndByTheirFrames(kHostFrames, kClientFrames));
   for (const ZTProgramRun* run : {&mHost, &mClient})
   {
     const std::string log = run->Log();

@@ -97,13 +97,7 @@ TEST_F(CaptureProcessTest, TheCaptureEndsTheConquestOnBothMachines)
   ASSERT_TRUE(mClient.Start(client, {"join", "127.0.0.1"},
                             PilotEnvironment(client, kCaptureClientFrames, Reads(600, kCaptureClientFrames, true))));
 
-  int hostStatus = -1;
-  int clientStatus = -1;
-  ASSERT_TRUE(mHost.WaitForEnd(kCaptureHostFrames, hostStatus)) << "the host did not end" << Logs();
-  ASSERT_TRUE(mClient.WaitForEnd(kCaptureClientFrames, clientStatus)) << "the client did not end" << Logs();
-  EXPECT_TRUE(WIFEXITED(hostStatus) && WEXITSTATUS(hostStatus) == 0) << "host wait status " << hostStatus << Logs();
-  EXPECT_TRUE(WIFEXITED(clientStatus) && WEXITSTATUS(clientStatus) == 0)
-      << "client wait status " << clientStatus << Logs();
+  ASSERT_NO_FATAL_FAILURE(ExpectBothEndByTheirFrames(kCaptureHostFrames, kCaptureClientFrames));
 
   const std::string hostLog = mHost.Log();
   EXPECT_NE(hostLog.find("CaptureLog says: PointA captured"), std::string::npos) << Logs();
@@ -237,13 +231,7 @@ TEST_F(CaptureFromTheMenuProcessTest, AJoinerTakesABotsPlaceALeaverIsReplacedAnd
                             "Done loading sector ConquestArena", "ZOGameLogic::HandleGameEnd"},
                            seen, why))
       << "client: " << why << Logs();
-  int hostStatus = -1;
-  int clientStatus = -1;
-  ASSERT_TRUE(mClient.WaitForEnd(kClientFrames, clientStatus)) << "the client did not end" << Logs();
-  ASSERT_TRUE(mHost.WaitForEnd(kHostFrames, hostStatus)) << "the host did not end" << Logs();
-  EXPECT_TRUE(WIFEXITED(hostStatus) && WEXITSTATUS(hostStatus) == 0) << "host wait status " << hostStatus << Logs();
-  EXPECT_TRUE(WIFEXITED(clientStatus) && WEXITSTATUS(clientStatus) == 0)
-      << "client wait status " << clientStatus << Logs();
+  ASSERT_NO_FATAL_FAILURE(ExpectBothEndByTheirFrames(kHostFrames, kClientFrames));
 
   // On the host, in order: a join (its HELLO, which takes a bot's place, then the player's name),
   // the leave, the second join and the end.

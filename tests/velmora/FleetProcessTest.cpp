@@ -56,13 +56,7 @@ TEST_F(FleetProcessTest, TheFlagshipsBeamHurtsTheJoinedFighter)
                             PilotEnvironment(client, kFleetClientFrames, "FleetArena.Fighter",
                                              "650:GET Player mMainEntity.mHealth")));
 
-  int hostStatus = -1;
-  int clientStatus = -1;
-  ASSERT_TRUE(mClient.WaitForEnd(kFleetClientFrames, clientStatus)) << "the client did not end" << Logs();
-  ASSERT_TRUE(mHost.WaitForEnd(kFleetHostFrames, hostStatus)) << "the host did not end" << Logs();
-  EXPECT_TRUE(WIFEXITED(hostStatus) && WEXITSTATUS(hostStatus) == 0) << "host wait status " << hostStatus << Logs();
-  EXPECT_TRUE(WIFEXITED(clientStatus) && WEXITSTATUS(clientStatus) == 0)
-      << "client wait status " << clientStatus << Logs();
+  ASSERT_NO_FATAL_FAILURE(ExpectBothEndByTheirFrames(kFleetHostFrames, kFleetClientFrames));
 
   EXPECT_GT(LastValue(mHost.Log()), 0.0) << Logs();
   const double health = LastValue(mClient.Log());

@@ -97,13 +97,7 @@ TEST_F(MatchProcessTest, TheDuelEndsWithTheSameWinnerOnBothMachines)
   ASSERT_TRUE(mClient.Start(client, {"join", "127.0.0.1"},
                             PilotEnvironment(client, kClientFrames, "240+60:1019:0:-32768", ClientReads())));
 
-  int hostStatus = -1;
-  int clientStatus = -1;
-  ASSERT_TRUE(mClient.WaitForEnd(kClientFrames, clientStatus)) << "the client did not end" << Logs();
-  ASSERT_TRUE(mHost.WaitForEnd(kHostFrames, hostStatus)) << "the host did not end" << Logs();
-  EXPECT_TRUE(WIFEXITED(hostStatus) && WEXITSTATUS(hostStatus) == 0) << "host wait status " << hostStatus << Logs();
-  EXPECT_TRUE(WIFEXITED(clientStatus) && WEXITSTATUS(clientStatus) == 0)
-      << "client wait status " << clientStatus << Logs();
+  ASSERT_NO_FATAL_FAILURE(ExpectBothEndByTheirFrames(kHostFrames, kClientFrames));
 
   const std::vector<std::string> hostValues = ValuesAfterEnd(mHost.Log());
   const std::vector<std::string> clientValues = ClientValuesAfterEnd(mClient.Log());

@@ -125,13 +125,7 @@ TEST_F(SkirmishMatchProcessTest, TheDeathmatchTimesOutWithTheSameWinnerOnBothMac
   const fs::path client = MakeProgramTree(mTree.Path(), "client", Config(mGamePort));
   ASSERT_TRUE(mClient.Start(client, {"join", "127.0.0.1"}, PilotEnvironment(client, kSkirmishClientFrames, -1, Reads(300, kSkirmishClientFrames))));
 
-  int hostStatus = -1;
-  int clientStatus = -1;
-  ASSERT_TRUE(mHost.WaitForEnd(kSkirmishHostFrames, hostStatus)) << "the host did not end" << Logs();
-  ASSERT_TRUE(mClient.WaitForEnd(kSkirmishClientFrames, clientStatus)) << "the client did not end" << Logs();
-  EXPECT_TRUE(WIFEXITED(hostStatus) && WEXITSTATUS(hostStatus) == 0) << "host wait status " << hostStatus << Logs();
-  EXPECT_TRUE(WIFEXITED(clientStatus) && WEXITSTATUS(clientStatus) == 0)
-      << "client wait status " << clientStatus << Logs();
+  ASSERT_NO_FATAL_FAILURE(ExpectBothEndByTheirFrames(kSkirmishHostFrames, kSkirmishClientFrames));
   // The client played: its pilot's ship was created on the host.
   EXPECT_NE(mClient.Log().find("DONE LOADING SECTOR"), std::string::npos) << Logs();
 

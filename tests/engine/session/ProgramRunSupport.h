@@ -346,6 +346,19 @@ protected:
     }
   }
 
+  // Both runs end by their frame counts (each within its allowance from its own start, so the
+  // order of the waits does not matter), each with status 0.
+  void ExpectBothEndByTheirFrames(int inHostFrames, int inClientFrames)
+  {
+    int hostStatus = -1;
+    int clientStatus = -1;
+    ASSERT_TRUE(mHost.WaitForEnd(inHostFrames, hostStatus)) << "the host did not end" << Logs();
+    ASSERT_TRUE(mClient.WaitForEnd(inClientFrames, clientStatus)) << "the client did not end" << Logs();
+    EXPECT_TRUE(WIFEXITED(hostStatus) && WEXITSTATUS(hostStatus) == 0) << "host wait status " << hostStatus << Logs();
+    EXPECT_TRUE(WIFEXITED(clientStatus) && WEXITSTATUS(clientStatus) == 0)
+        << "client wait status " << clientStatus << Logs();
+  }
+
   std::string Logs() const
   {
     return "\n--- client log:\n" + Tail(mClient.Log()) + "\n--- client output:\n" +
