@@ -415,6 +415,31 @@ HRESULT D3DGLSurface::UnlockRect()
 template <class Interface>
 using D3DGLObject = D3DStandInCountedObject<Interface, D3DGLResourceBase>;
 
+namespace
+{
+// Lowest and highest index of a run of indices.
+void IndexRange(const void* inIndices, uint64_t inCount, bool inWide, uint32_t* outLow, uint32_t* outHigh)
+{
+  uint32_t low = UINT32_MAX, high = 0;
+  for (uint64_t i = 0; i < inCount; ++i)
+  {
+    uint32_t index;
+    if (inWide)
+      std::memcpy(&index, (const uint8_t*)inIndices + i * 4, 4);
+    else
+    {
+      uint16_t narrow;
+      std::memcpy(&narrow, (const uint8_t*)inIndices + i * 2, 2);
+      index = narrow;
+    }
+    low = std::min(low, index);
+    high = std::max(high, index);
+  }
+  *outLow = low;
+  *outHigh = high;
+}
+}  // namespace
+
 // Buffers keep a CPU copy; the GL buffer is made and filled on the device's thread.
 class D3DGLBufferBase : public D3DGLResourceBase
 {
@@ -428,6 +453,40 @@ public:
   GLuint mName = 0;
   uint64_t mDirtyBegin = 0, mDirtyEnd = 0;  // range the GL copy lacks
   bool mOrphan = false;
+
+  // Lowest and highest index of inCount indices from inStart. A mesh draws the same runs of its
+  // index buffer every frame, and scanning them each time was a sizable share of a frame; the
+  // answers are kept until the indices may change (a lock for writing), and not taken while
+  // the buffer is locked.
+  void IndexRangeOf(uint64_t inStart, uint64_t inCount, uint32_t* outLow, uint32_t* outHigh)
+  {
+    const bool wide = mFormat == D3DFMT_INDEX32;
+    if (!mLocked)
+      for (int i = 0; i < mRangeCount; ++i)
+        if (mRanges[i].mStart == inStart && mRanges[i].mCount == inCount)
+        {
+          *outLow = mRanges[i].mLow;
+          *outHigh = mRanges[i].mHigh;
+          return;
+        }
+    IndexRange(mBytes.data() + inStart * (wide ? 4 : 2), inCount, wide, outLow, outHigh);
+    if (mLocked)
+      return;
+    mRanges[mNextRange] = {inStart, inCount, *outLow, *outHigh};
+    mNextRange = (mNextRange + 1) % kRanges;
+    mRangeCount = std::min(mRangeCount + 1, kRanges);
+  }
+  void ForgetIndexRanges() { mRangeCount = mNextRange = 0; }
+
+private:
+  struct Range
+  {
+    uint64_t mStart, mCount;
+    uint32_t mLow, mHigh;
+  };
+  static constexpr int kRanges = 8;
+  Range mRanges[kRanges];
+  int mRangeCount = 0, mNextRange = 0;
 };
 
 template <class Interface, D3DRESOURCETYPE kType>
@@ -458,6 +517,8 @@ public:
       return D3DERR_INVALIDCALL;
     mLocked = true;
     mLockFlags = inFlags;
+    if (!(inFlags & D3DLOCK_READONLY))
+      ForgetIndexRanges();
     mLockOffset = inOffset;
     mLockSize = size;
     *outData = mBytes.data() + inOffset;
@@ -1651,31 +1712,6 @@ HRESULT D3DGLDeviceImpl::DrawUP(D3DPRIMITIVETYPE inType, UINT inPrimitiveCount, 
   return D3D_OK;
 }
 
-namespace
-{
-// Lowest and highest index of a run of indices.
-void IndexRange(const void* inIndices, uint64_t inCount, bool inWide, uint32_t* outLow, uint32_t* outHigh)
-{
-  uint32_t low = UINT32_MAX, high = 0;
-  for (uint64_t i = 0; i < inCount; ++i)
-  {
-    uint32_t index;
-    if (inWide)
-      std::memcpy(&index, (const uint8_t*)inIndices + i * 4, 4);
-    else
-    {
-      uint16_t narrow;
-      std::memcpy(&narrow, (const uint8_t*)inIndices + i * 2, 2);
-      index = narrow;
-    }
-    low = std::min(low, index);
-    high = std::max(high, index);
-  }
-  *outLow = low;
-  *outHigh = high;
-}
-}  // namespace
-
 HRESULT D3DGLDeviceImpl::DrawIndexedUP(D3DPRIMITIVETYPE inType, UINT inMinVertexIndex, UINT inVertexCount,
                                        UINT inPrimitiveCount, const void* inIndices, D3DFORMAT inIndexFormat,
                                        const void* inVertices, UINT inStride)
@@ -1716,7 +1752,7 @@ HRESULT D3DGLDeviceImpl::DrawIndexed(D3DPRIMITIVETYPE inType, int32_t inBaseVert
   uint64_t indexBytes = wide ? 4 : 2;
   uint64_t count = D3DIndexCount(inType, inPrimitiveCount);
   uint32_t low, high;
-  IndexRange(mIndices->mBytes.data() + (size_t)inStartIndex * indexBytes, count, wide, &low, &high);
+  mIndices->IndexRangeOf(inStartIndex, count, &low, &high);
   Program* program;
   if (!PrepareDraw(program))
     return NoDraw();

@@ -68,6 +68,14 @@ TEST_F(GLDeviceTest, VertexColourAndIndexedDrawsFromBuffers)
   EXPECT_EQ(mDevice->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 5, 0, 4, 0, 2), D3DERR_INVALIDCALL);
   EXPECT_EQ(mDevice->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, -1, 0, 4, 0, 2), D3DERR_INVALIDCALL);
   EXPECT_EQ(mDevice->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, 4, 8, 2), D3DERR_INVALIDCALL);
+  // The device keeps the index ranges of runs it drew; rewritten indices are read afresh: the
+  // same draw that was fine above now reaches vertices 8 to 11 and is refused.
+  ASSERT_EQ(indices->Lock(0, 0, (void**)&index, 0), D3D_OK);
+  for (int i = 0; i < 6; ++i)
+    index[i] = list[6 + i];
+  ASSERT_EQ(indices->Unlock(), D3D_OK);
+  EXPECT_EQ(mDevice->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 4, 0, 4, 0, 2), D3DERR_INVALIDCALL);
+  EXPECT_EQ(mDevice->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 4, 4, 0, 2), D3D_OK);
   const uint16_t far[3] = {0, 1, 9};
   EXPECT_EQ(mDevice->DrawIndexedPrimitiveUP(D3DPT_TRIANGLELIST, 0, 4, 1, far, D3DFMT_INDEX16, kQuad,
                                             sizeof(GLTestVertex)),
