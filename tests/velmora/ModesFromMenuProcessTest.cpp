@@ -52,9 +52,8 @@ constexpr int kModeRounds = 26;
 
 std::string ModeEndRounds()
 {
-  const char* const reads[] = {"mAvatarTemplate", "mGameDuration",   "mGameEndReason",
-                               "mWinnerFaction",  "mTeams.0.mScore", "mTeams.1.mScore",
-                               "mMasterBrain.mAIBrains.Length"};
+  const char* const reads[] = {"mAvatarTemplate", "mGameDuration", "mGameEndReason", "mWinnerFaction",
+                               "mTeams.0.mScore", "mTeams.1.mScore", "mMasterBrain.mAIBrains.Length"};
   std::string commands;
   for (int round = 0; round < kModeRounds; ++round)
   {
