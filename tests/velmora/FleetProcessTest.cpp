@@ -23,7 +23,11 @@ constexpr int kFleetClientFrames = 700;
 class FleetProcessTest : public ZTTwoProgramTest
 {
 protected:
-  static std::string Config(int inGamePort) { return ZTGameRunConfig(inGamePort, "NoStartSectorAfterTheFleet"); }
+  // No bots: the arena's bot would hold the empty side until the client joins, in the beam's reach.
+  static std::string Config(int inGamePort)
+  {
+    return ZTGameRunConfig(inGamePort, "NoStartSectorAfterTheFleet") + "[GameLogic]\r\nNoBots = 1\r\n";
+  }
 
   std::vector<std::string> PilotEnvironment(const fs::path& inTree, int inFrames, const char* inShip,
                                             const std::string& inCommands) const

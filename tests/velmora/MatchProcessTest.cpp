@@ -32,8 +32,12 @@ class MatchProcessTest : public ZTTwoProgramTest
 {
 protected:
   // The host's end of the game drops the client, which then returns to its start sector: one
-  // that names no sector keeps the finished duel's game logic for the client's reads.
-  static std::string Config(int inGamePort) { return ZTGameRunConfig(inGamePort, "NoStartSectorAfterTheDuel"); }
+  // that names no sector keeps the finished duel's game logic for the client's reads. No bots: the
+  // arena's bot would hold the empty side until the client joins, shooting at the host's pilot.
+  static std::string Config(int inGamePort)
+  {
+    return ZTGameRunConfig(inGamePort, "NoStartSectorAfterTheDuel") + "[GameLogic]\r\nNoBots = 1\r\n";
+  }
 
   std::vector<std::string> PilotEnvironment(const fs::path& inTree, int inFrames, const char* inInput,
                                             const std::string& inCommands) const

@@ -43,16 +43,17 @@ std::string MenuClick(int inFrame, int inX, int inY)
 // A match on this machine alone goes back to the start sector ten seconds after its end (the
 // results return by themselves), and each mode ends at a frame of its own: the end is read in
 // rounds, each opening with the logic's avatar template (its arena's, which no other read names),
-// then the length, the reason, the winner's faction and both teams' scores. Rounds start at frame
-// 200 (the arena has loaded) and come every 15 frames (3 s at the rows' 0.2 s step).
+// then the length, the reason, the winner's faction, both teams' scores and the number of bots.
+// Rounds start at frame 200 (the arena has loaded) and come every 15 frames (3 s at the rows' 0.2 s
+// step).
 constexpr int kModeFirstRound = 200;
 constexpr int kModeRoundEvery = 15;
 constexpr int kModeRounds = 26;
 
 std::string ModeEndRounds()
 {
-  const char* const reads[] = {"mAvatarTemplate", "mGameDuration", "mGameEndReason",
-                               "mWinnerFaction", "mTeams.0.mScore", "mTeams.1.mScore"};
+  const char* const reads[] = {"mAvatarTemplate", "mGameDuration", "mGameEndReason", "mWinnerFaction",
+                               "mTeams.0.mScore", "mTeams.1.mScore", "mMasterBrain.mAIBrains.Length"};
   std::string commands;
   for (int round = 0; round < kModeRounds; ++round)
   {
@@ -63,8 +64,8 @@ std::string ModeEndRounds()
   return commands;
 }
 
-// The length, reason, winner and both scores of the last whole round read in inSector after its
-// game's end; empty when there is none.
+// The length, reason, winner, both scores and the bots of the last whole round read in inSector
+// after its game's end; empty when there is none.
 std::vector<std::string> LastModeEndRound(const std::string& inLog, const std::string& inSector)
 {
   const size_t ended = inLog.find("ZOGameLogic::HandleGameEnd");
@@ -82,9 +83,9 @@ std::vector<std::string> LastModeEndRound(const std::string& inLog, const std::s
     if (round.find("Starting to load sector") != std::string::npos)
       continue;
     std::vector<std::string> read;
-    for (std::sregex_iterator it(round.begin(), round.end(), value), stop; it != stop && read.size() < 5; ++it)
+    for (std::sregex_iterator it(round.begin(), round.end(), value), stop; it != stop && read.size() < 6; ++it)
       read.push_back((*it)[1]);
-    if (read.size() == 5)
+    if (read.size() == 6)
       last = read;
   }
   return last;
@@ -196,7 +197,7 @@ TEST_F(MatchSettingsFromMenuProcessTest, ReachTheArenasLogicThroughTheGameOption
 // match length its logic took, and the end it must reach: the reason and the winner's faction, or
 // -1 when the scores decide it (a time-out: the higher team's faction, 0 for a tie). A row whose
 // bots score at their own pace may name a second reason it accepts, and the winner's score at a
-// score-goal end (reason 2).
+// score-goal end (reason 2); a row may name the number of bots its arena holds at the end.
 struct ModeRow
 {
   const char* mName;
@@ -208,6 +209,7 @@ struct ModeRow
   int mWinner;
   int mOrReason = -1;
   const char* mGoalScore = nullptr;
+  int mBots = -1;
 };
 
 class ModesFromMenuProcessTest : public MenuRunTest
@@ -220,7 +222,9 @@ class ModesFromMenuProcessTest : public MenuRunTest
 // point), the ticket arena's drained tickets. Assault takes its round length from its own table
 // (the length option is not its), and survival has no clock: its pilot's two lives end it, and
 // the waves' faction (2) wins. The deathmatch arena's ten bots usually reach the goal the list
-// shows first (3 kills) inside the minute; a slow match times out instead.
+// shows first (3 kills) inside the minute; a slow match times out instead. The duel and the fleet
+// each hold one bot, on the pilot's empty other side, and it shoots the idle pilot down three
+// times: its faction (2) reaches the goal.
 TEST_F(ModesFromMenuProcessTest, EveryModeStartsFromThePlayListAndIsPlayedToItsEnd)
 {
   const ModeRow rows[] = {
@@ -230,8 +234,8 @@ TEST_F(ModesFromMenuProcessTest, EveryModeStartsFromThePlayListAndIsPlayedToItsE
       {"Assault", 3, "AssaultArena", "", "30.000000", 0, -1},
       {"Survival", 4, "SurvivalArena", "300:SUICIDE;360:SUICIDE;", "600.000000", 4, 2},
       {"Coop", 5, "CoopArena", "", "60.000000", 0, -1},
-      {"Duel", 6, "DuelArena", "", "60.000000", 0, -1},
-      {"Fleet", 7, "FleetArena", "", "60.000000", 0, -1},
+      {"Duel", 6, "DuelArena", "", "60.000000", 2, 2, -1, "3.000000", 1},
+      {"Fleet", 7, "FleetArena", "", "60.000000", 2, 2, -1, "3.000000", 1},
   };
   std::vector<MenuRun> runs;
   for (const ModeRow& row : rows)
@@ -262,7 +266,7 @@ TEST_F(ModesFromMenuProcessTest, EveryModeStartsFromThePlayListAndIsPlayedToItsE
     EXPECT_NE(result.mLog.find("ZOGameLogic::HandleGameEnd"), std::string::npos) << Why(result);
     EXPECT_NE(result.mOutput.find("velmora: match over, "), std::string::npos) << Why(result);
     const std::vector<std::string> end = LastModeEndRound(result.mLog, row.mSector);
-    ASSERT_EQ(end.size(), 5u) << "no read of the ended game while it showed" << Why(result);
+    ASSERT_EQ(end.size(), 6u) << "no read of the ended game while it showed" << Why(result);
     EXPECT_EQ(end[0], row.mLength) << Why(result);
     if (end[1] != std::to_string(row.mOrReason))
     {
@@ -281,6 +285,10 @@ TEST_F(ModesFromMenuProcessTest, EveryModeStartsFromThePlayListAndIsPlayedToItsE
           << "scores " << end[3] << " to " << end[4] << Why(result);
     }
     EXPECT_EQ(end[2], std::to_string(winner)) << "scores " << end[3] << " to " << end[4] << Why(result);
+    if (row.mBots >= 0)
+    {
+      EXPECT_EQ(end[5], std::to_string(row.mBots)) << Why(result);
+    }
   }
 }
 

@@ -131,9 +131,12 @@ std::vector<std::string> Values(const char* OptionRow::*inWhich)
 TEST(OptionsProcessTest, EveryOptionChangesInAMatchAndOnTheFrontEndAndSurvivesARestart)
 {
   TempFolder root;
+  // The bots' names: the Enters that take the results back to the main menu go on and start its
+  // hilighted "Deathmatch", whose arena fills its teams with bots.
   const fs::path tree = MakeProgramTree(root.Path(), "options",
                                         "[Display]\r\nWidth = 320\r\nHeight = 240\r\nFullscreen = 0\r\n"
-                                        "[Log]\r\nUsePCLogging = 1\r\n");
+                                        "[Log]\r\nUsePCLogging = 1\r\n" +
+                                            ZTBotNamesConfig());
 
   // Pause (Escape), Down to "Options" and Enter; then a row every 25 frames; then Back and Resume.
   std::string input = Key(200, 27) + Key(210, 40) + Key(220, 13);

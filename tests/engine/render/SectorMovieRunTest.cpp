@@ -56,11 +56,12 @@ constexpr int kHeight = 180;
 // BotArenaPlay: the deathmatch of ten, its bots flying past the pilot's fighter with their
 // trails (only written) 100 frames in, their first spawn brought to a second after the load.
 // The other arenas of the Play list, each with the pilot's ship lit at the centre (640 x 360):
-// SkirmishArenaPlay, the list's deathmatch, its HUD's bars below; SurvivalArenaPlay, the pilot
-// spawned at once, the lives in the top left corner, the wave's two fighters still on their way
-// and out of the picture (the wave's spawner still runs when the run quits); DuelArenaPlay, the
-// fighter alone at its generator; FleetArenaPlay, the flagship. None of the others has bots of
-// its own to fly.
+// SkirmishArenaPlay, the deathmatch started by name, its HUD's bars below; SurvivalArenaPlay, the
+// pilot spawned at once, the lives in the top left corner, the wave's two fighters still on their
+// way and out of the picture (the wave's spawner still runs when the run quits). DuelArenaPlay, the
+// pilot's fighter with the arena's one bot come for it, and FleetArenaPlay, the pilot's flagship
+// with its beam locked on that bot's fighter: the bot flies at the pace of the run's frames, so
+// these pictures are only written. SkirmishArena has no bots of its own to fly.
 struct ZTSectorMovieRow
 {
   const char* mSector;
@@ -220,9 +221,9 @@ const ZTSectorMovieRow kModeArenaMovieRows[] = {
      "SkirmishArenaPlay"},
     {"SurvivalArena", kBotNames, 200, 20, false, 0, "SurvivalArena.Fighter", nullptr, 640, 360, 0, nullptr,
      "SurvivalArenaPlay", "1:SET Game mStandardRespawnTime 0"},
-    {"DuelArena", kBotNames, 200, 20, false, 0, "DuelArena.Fighter", nullptr, 640, 360, 0, nullptr,
+    {"DuelArena", kBotNames, 200, 20, true, 0, "DuelArena.Fighter", nullptr, 640, 360, 0, nullptr,
      "DuelArenaPlay"},
-    {"FleetArena", kBotNames, 200, 20, false, 0, "FleetArena.Flagship", nullptr, 640, 360, 0, nullptr,
+    {"FleetArena", kBotNames, 200, 20, true, 0, "FleetArena.Flagship", nullptr, 640, 360, 0, nullptr,
      "FleetArenaPlay"},
 };
 

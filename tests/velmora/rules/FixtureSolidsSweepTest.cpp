@@ -16,6 +16,7 @@
 #include "engine/world/Entities.h"
 #include "engine/world/Sectors.h"
 #include "engine/world/Universe.h"
+#include "foundation/io/IniCache.h"
 #include "foundation/object/ObjectIterators.h"
 #include "tests/velmora/rules/VelmoraSessionFixture.h"
 #include "velmora/ships/SkirmishShip.h"
@@ -68,6 +69,15 @@ const SolidCase kCases[] = {
 class FixtureSolidsSweepTest : public ZTVelmoraSessionTest, public ::testing::WithParamInterface<SolidCase>
 {
 protected:
+  // The duel arena's logic adds its bot at load, whose names and parts these sectors' solids do
+  // not need: bots stay off while they load.
+  void SetUp() override
+  {
+    ZTVelmoraSessionTest::SetUp();
+    mSavedNoBots = gIniCache.GetInt(u"Config", u"GameLogic", u"NoBots", 0);
+    gIniCache.SetInt(u"Config", u"GameLogic", u"NoBots", 1);
+  }
+
   // The shared containers the sectors name: the engine's objects (its cube mesh) from the build's
   // engine folder, the game's (the ship hulls) from its game folder.
   void RegisterSharedObjects()
@@ -87,6 +97,7 @@ protected:
 
   void TearDown() override
   {
+    gIniCache.SetInt(u"Config", u"GameLogic", u"NoBots", mSavedNoBots);
     // A collected container does not close its stream itself.
     for (const char16_t* name : {u"ZarnithObjects", u"VelmoraObjects"})
     {
@@ -100,6 +111,8 @@ protected:
     }
     ZTVelmoraSessionTest::TearDown();
   }
+
+  int32 mSavedNoBots = 0;
 };
 
 TEST_P(FixtureSolidsSweepTest, ASweptSphereStopsAtTheCubesFace)
