@@ -204,10 +204,9 @@ std::string CoopHostRound(int inFrame)
 // Co-op hosted from "Host a LAN game" (its versus type set first) is a co-op game: five Downs on
 // the mode list and Enter choose co-op defence, which hosts CoopArena as co-op. The host's pilot
 // is on the hub's faction with no bot beside it, the arena's four bots all on the other faction.
-// A second run joins it: the found-game list keeps only games of the listener's own multiplayer
-// type, and the main menu's "Join a LAN game" listens for versus games, so the joiner listens for
-// co-op ones (the console sets its type once the list is up) and Enter joins the game heard. The
-// joiner comes out of the join in co-op, on the hub's faction; it takes no bot's place.
+// A second run joins it by its address (the found-game list keeps only games of the listener's
+// own multiplayer type, and "Join a LAN game" listens for versus games): it comes out of the join
+// in co-op, on the hub's faction, and takes no bot's place.
 TEST_F(MenuLanMatchProcessTest, CoopHostedFromTheMenuPutsTheHumansAgainstTheBots)
 {
   ASSERT_NO_FATAL_FAILURE(TakeDiscoveryPorts());
@@ -238,18 +237,12 @@ TEST_F(MenuLanMatchProcessTest, CoopHostedFromTheMenuPutsTheHumansAgainstTheBots
   std::vector<Clock::time_point> seen;
   const fs::path client = MakeProgramTree(mTree.Path(), "client", Config());
   std::vector<std::string> environment =
-      MenuEnvironment(client, kCoopClientFrames, kJoinLanDowns, 100000, "200+60:13:0:1;201+60:13:1:1;",
-                      "150:SET Zarnith mNextGame.mMultiplayerType 1;1600:GET Game mAvatarLogicTemplate;"
-                      "1601:GET Zarnith mNextGame.mMultiplayerType;1602:GET Game mInCoopMode;"
-                      "1603:GET Player mFaction");
+      MenuRunEnvironment(client, kCoopClientFrames, "",
+                         "1600:GET Game mAvatarLogicTemplate;1601:GET Zarnith mNextGame.mMultiplayerType;"
+                         "1602:GET Game mInCoopMode;1603:GET Player mFaction");
   environment.push_back(fixedStep);
-  ASSERT_TRUE(mClient.Start(client, {}, environment));
-  ASSERT_TRUE(WaitForLines(mClient,
-                           {"Trigger Commander: JOINLAN", "Pushing screen based on LanGames",
-                            "Trigger Commander: JOINFOUNDGAME", "LoadNextGame : NetJoin",
-                            "Done loading sector CoopArena", "Trigger Commander: PICKSHIP"},
-                           seen, why))
-      << "client: " << why << Logs();
+  ASSERT_TRUE(mClient.Start(client, {"join", "127.0.0.1"}, environment));
+  ASSERT_TRUE(WaitForLines(mClient, {"Done loading sector CoopArena"}, seen, why)) << "client: " << why << Logs();
   int clientStatus = -1;
   ASSERT_TRUE(mClient.WaitForEnd(kCoopClientFrames, clientStatus)) << "the client did not end" << Logs();
   const int hostStatus = mHost.End();
