@@ -206,19 +206,19 @@ std::string CoopHostRound(int inFrame)
 // is on the hub's faction with no bot beside it, the arena's four bots all on the other faction.
 // A second run joins it by its address (the found-game list keeps only games of the listener's
 // own multiplayer type, and "Join a LAN game" listens for versus games): it comes out of the join
-// in co-op, on the hub's faction, and takes no bot's place.
+// in co-op, on the hub's faction, and takes no bot's place; when it leaves, no bot takes its.
 TEST_F(MenuLanMatchProcessTest, CoopHostedFromTheMenuPutsTheHumansAgainstTheBots)
 {
   ASSERT_NO_FATAL_FAILURE(TakeDiscoveryPorts());
-  constexpr int kCoopHostFrames = 3000;
+  constexpr int kCoopHostFrames = 3600;
   constexpr int kCoopClientFrames = 1800;
   const std::string fixedStep = "ZARNITH_FIXED_FRAME_SECONDS=0.0166667";
   std::string coopChoice;
   for (int i = 0; i < 5; ++i)
     coopChoice += ZTKeyTap(100 + i * 6, kKeyDown);
   coopChoice += ZTKeyTap(140, kKeyEnter);
-  // A round every 100 frames from 400 (the arena has loaded): the first before anyone joined, the
-  // last the host logs before it is ended, after the join.
+  // A round every 100 frames from 400 (the arena has loaded): before anyone joined, while the
+  // joiner plays and after it has left.
   std::string hostReads;
   for (int frame = 400; frame < kCoopHostFrames; frame += 100)
     hostReads += CoopHostRound(frame);
@@ -245,6 +245,10 @@ TEST_F(MenuLanMatchProcessTest, CoopHostedFromTheMenuPutsTheHumansAgainstTheBots
   ASSERT_TRUE(WaitForLines(mClient, {"Done loading sector CoopArena"}, seen, why)) << "client: " << why << Logs();
   int clientStatus = -1;
   ASSERT_TRUE(mClient.WaitForEnd(kCoopClientFrames, clientStatus)) << "the client did not end" << Logs();
+  // A whole round after the host let the joiner go.
+  const char* const left = "left the match";
+  seen.clear();
+  ASSERT_TRUE(WaitForLines(mHost, {left, mark, mark}, seen, why)) << "host: " << why << Logs();
   const int hostStatus = mHost.End();
   EXPECT_TRUE(WIFEXITED(hostStatus) && WEXITSTATUS(hostStatus) == 0) << "host wait status " << hostStatus << Logs();
   EXPECT_TRUE(WIFEXITED(clientStatus) && WEXITSTATUS(clientStatus) == 0)
@@ -255,8 +259,16 @@ TEST_F(MenuLanMatchProcessTest, CoopHostedFromTheMenuPutsTheHumansAgainstTheBots
   EXPECT_EQ(LastCoopRound(mClient.Log().substr(loaded), "\nCoopArena.AvatarLogic", 3),
             (std::vector<std::string>{"1", "TRUE", "1"}))
       << Logs();
-  // The host, joined: two humans on faction 1, the four bots still on faction 2.
-  EXPECT_EQ(LastCoopRound(mHost.Log(), mark, 7), (std::vector<std::string>{"1", "TRUE", "1", "1", "2", "4", "4"}))
+  // The host, joined: two humans on faction 1, the four bots still on faction 2; then the joiner
+  // gone and no bot in its place.
+  const std::string hostLog = mHost.Log();
+  const size_t leftAt = hostLog.find(left);
+  ASSERT_NE(leftAt, std::string::npos) << Logs();
+  EXPECT_EQ(LastCoopRound(hostLog.substr(0, leftAt), mark, 7),
+            (std::vector<std::string>{"1", "TRUE", "1", "1", "2", "4", "4"}))
+      << Logs();
+  EXPECT_EQ(LastCoopRound(hostLog.substr(leftAt), mark, 7),
+            (std::vector<std::string>{"1", "TRUE", "1", "1", "1", "4", "4"}))
       << Logs();
 }
 }  // namespace
