@@ -99,7 +99,7 @@ struct ZCGameScoreboard
   X(Member, ZPBool, mCanJoinInProgress, ZREFL_PRIM(Bool), 0x0)                                        \
   X(Member, ZPInt, mOnlineGameMode, ZREFL_PRIM(Int), 0x0)                                             \
   X(Member, ZPInt, mOnlineGameType, ZREFL_PRIM(Int), 0x0)                                             \
-  X(Member, ZPBool, mInCoopMode, ZREFL_PRIM(Bool), 0x0)                                               \
+  X(Member, ZPBool, mInCoopMode, ZREFL_PRIM(Bool), 0x10)                                              \
   X(Member, ZPBool, mInSurvivalMode, ZREFL_PRIM(Bool), 0x0)                                           \
   X(Member, ZPInt, mBotDifficulty, ZREFL_PRIM(Int), 0x0)                                              \
   X(Member, ZPBool, mIsScoreBoardShowing, ZREFL_PRIM(Bool), 0x0)                                      \

@@ -159,3 +159,116 @@ TEST_F(MenuLanMatchProcessTest, HostedModeIsHeardWithItsArenaAndMode)
   mHost.End();
 }
 }  // namespace
+
+namespace
+{
+// The values a run's console reads logged after its mark (the answer to the read that heads each
+// round, which nothing else logs): those of the last round with all inCount of them.
+std::vector<std::string> LastCoopRound(const std::string& inLog, const std::string& inMark, size_t inCount)
+{
+  static const std::regex value("\r?\n([-0-9.]+|TRUE|FALSE)(?=\r?\n)");
+  std::vector<std::string> last;
+  for (size_t at = inLog.find(inMark); at != std::string::npos; at = inLog.find(inMark, at + 1))
+  {
+    const size_t next = inLog.find(inMark, at + 1);
+    const std::string round = inLog.substr(at, next == std::string::npos ? std::string::npos : next - at);
+    std::vector<std::string> read;
+    for (std::sregex_iterator it(round.begin(), round.end(), value), stop; it != stop && read.size() < inCount;
+         ++it)
+      read.push_back((*it)[1]);
+    if (read.size() == inCount)
+      last = read;
+  }
+  return last;
+}
+
+// One round of the co-op host's reads, headed by the logic's avatar template (CoopArena.Avatar):
+// the next game's multiplayer type, the logic's co-op flag, the pilot's faction, the hub's, both
+// teams' sizes (team i is faction i + 1) and the bots' count.
+std::string CoopHostRound(int inFrame)
+{
+  const char* const reads[] = {"Game mAvatarTemplate",
+                               "Zarnith mNextGame.mMultiplayerType",
+                               "Game mInCoopMode",
+                               "Player mFaction",
+                               "CoopArena.CoopArenaSector.Hub mFaction",
+                               "Game mTeams.0.mMembers.Length",
+                               "Game mTeams.1.mMembers.Length",
+                               "Game mMasterBrain.mAIBrains.Length"};
+  std::string commands;
+  for (const char* read : reads)
+    commands += std::to_string(inFrame++) + ":GET " + read + ";";
+  return commands;
+}
+
+// Co-op hosted from "Host a LAN game" (its versus type set first) is a co-op game: five Downs on
+// the mode list and Enter choose co-op defence, which hosts CoopArena as co-op. The host's pilot
+// is on the hub's faction with no bot beside it, the arena's four bots all on the other faction.
+// A second run joins it by its address (the found-game list keeps only games of the listener's
+// own multiplayer type, and "Join a LAN game" listens for versus games): it comes out of the join
+// in co-op, on the hub's faction, and takes no bot's place; when it leaves, no bot takes its.
+TEST_F(MenuLanMatchProcessTest, CoopHostedFromTheMenuPutsTheHumansAgainstTheBots)
+{
+  ASSERT_NO_FATAL_FAILURE(TakeDiscoveryPorts());
+  constexpr int kCoopHostFrames = 3600;
+  constexpr int kCoopClientFrames = 1800;
+  const std::string fixedStep = "ZARNITH_FIXED_FRAME_SECONDS=0.0166667";
+  std::string coopChoice;
+  for (int i = 0; i < 5; ++i)
+    coopChoice += ZTKeyTap(100 + i * 6, kKeyDown);
+  coopChoice += ZTKeyTap(140, kKeyEnter);
+  // A round every 100 frames from 400 (the arena has loaded): before anyone joined, while the
+  // joiner plays and after it has left.
+  std::string hostReads;
+  for (int frame = 400; frame < kCoopHostFrames; frame += 100)
+    hostReads += CoopHostRound(frame);
+  const char* const mark = "\nCoopArena.Avatar";
+  ASSERT_NO_FATAL_FAILURE(StartMenuHost(kCoopHostFrames, coopChoice,
+                                        {"Trigger Commander: HOSTLAN", "Pushing screen based on Modes",
+                                         "Trigger Commander: MODECOOP", "LoadNextGame : BecomeNetHost + LoadSector",
+                                         "Done loading sector CoopArena", "Okay, now accepting them again", mark, mark},
+                                        hostReads, {fixedStep}));
+  // Before the join (the client starts only now): co-op, the pilot alone on the hub's faction (1),
+  // the four bots on the other.
+  const std::vector<std::string> alone = LastCoopRound(mHost.Log(), mark, 7);
+  EXPECT_EQ(alone, (std::vector<std::string>{"1", "TRUE", "1", "1", "1", "4", "4"})) << Logs();
+
+  std::string why;
+  std::vector<Clock::time_point> seen;
+  const fs::path client = MakeProgramTree(mTree.Path(), "client", Config());
+  std::vector<std::string> environment =
+      MenuRunEnvironment(client, kCoopClientFrames, "",
+                         "1600:GET Game mAvatarLogicTemplate;1601:GET Zarnith mNextGame.mMultiplayerType;"
+                         "1602:GET Game mInCoopMode;1603:GET Player mFaction");
+  environment.push_back(fixedStep);
+  ASSERT_TRUE(mClient.Start(client, {"join", "127.0.0.1"}, environment));
+  ASSERT_TRUE(WaitForLines(mClient, {"Done loading sector CoopArena"}, seen, why)) << "client: " << why << Logs();
+  int clientStatus = -1;
+  ASSERT_TRUE(mClient.WaitForEnd(kCoopClientFrames, clientStatus)) << "the client did not end" << Logs();
+  // A whole round after the host let the joiner go.
+  const char* const left = "left the match";
+  seen.clear();
+  ASSERT_TRUE(WaitForLines(mHost, {left, mark, mark}, seen, why)) << "host: " << why << Logs();
+  const int hostStatus = mHost.End();
+  EXPECT_TRUE(WIFEXITED(hostStatus) && WEXITSTATUS(hostStatus) == 0) << "host wait status " << hostStatus << Logs();
+  EXPECT_TRUE(WIFEXITED(clientStatus) && WEXITSTATUS(clientStatus) == 0)
+      << "client wait status " << clientStatus << Logs();
+  // The joiner: co-op, on faction 1.
+  const size_t loaded = mClient.Log().find("Done loading sector CoopArena");
+  ASSERT_NE(loaded, std::string::npos) << Logs();
+  EXPECT_EQ(LastCoopRound(mClient.Log().substr(loaded), "\nCoopArena.AvatarLogic", 3),
+            (std::vector<std::string>{"1", "TRUE", "1"}))
+      << Logs();
+  // The host, joined: two humans on faction 1, the four bots still on faction 2; then the joiner
+  // gone and no bot in its place.
+  const std::string hostLog = mHost.Log();
+  const size_t leftAt = hostLog.find(left);
+  ASSERT_NE(leftAt, std::string::npos) << Logs();
+  EXPECT_EQ(LastCoopRound(hostLog.substr(0, leftAt), mark, 7),
+            (std::vector<std::string>{"1", "TRUE", "1", "1", "2", "4", "4"}))
+      << Logs();
+  EXPECT_EQ(LastCoopRound(hostLog.substr(leftAt), mark, 7),
+            (std::vector<std::string>{"1", "TRUE", "1", "1", "1", "4", "4"}))
+      << Logs();
+}
+}  // namespace
