@@ -116,8 +116,9 @@ TEST_F(CaptureProcessTest, TheCaptureEndsTheConquestOnBothMachines)
 
 namespace
 {
-// The host's readings, six console lines in one frame: its avatars, its bots, the members of both
-// teams, the game's end reason and winner; at where in the log they are.
+// The host's readings, seven console lines in one frame: the arena's name (so that a number the
+// engine logs just before a round is not taken for its first), its avatars, its bots, the members
+// of both teams, the game's end reason and winner; at where in the log they are.
 struct HostReading
 {
   size_t mAt = 0;
@@ -129,11 +130,12 @@ struct HostReading
   int mWinner = 0;
 };
 
-// Each reading in the log: six whole numbers on lines of their own with only blank lines between.
+// Each reading in the log: the arena's name, then six whole numbers on lines of their own with only
+// blank lines between.
 std::vector<HostReading> HostReadings(const std::string& inLog)
 {
-  static const std::regex six(R"(\n(-?[0-9]+)\r?\n\s*?(-?[0-9]+)\r?\n\s*?(-?[0-9]+)\r?\n\s*?(-?[0-9]+)\r?\n)"
-                              R"(\s*?(-?[0-9]+)\r?\n\s*?(-?[0-9]+)\r?\n)");
+  static const std::regex six(R"(\nConquestArena\r?\n\s*?(-?[0-9]+)\r?\n\s*?(-?[0-9]+)\r?\n\s*?(-?[0-9]+)\r?\n)"
+                              R"(\s*?(-?[0-9]+)\r?\n\s*?(-?[0-9]+)\r?\n\s*?(-?[0-9]+)\r?\n)");
   std::vector<HostReading> readings;
   for (std::sregex_iterator it(inLog.begin(), inLog.end(), six), last; it != last; ++it)
   {
@@ -190,7 +192,7 @@ TEST_F(CaptureFromTheMenuProcessTest, AJoinerTakesABotsPlaceALeaverIsReplacedAnd
   hostLines.emplace(kUnlockAt, std::string("SET ") + kPointA + " mIsLocked FALSE");
   hostLines.emplace(kUnlockAt + 1, "SET Game mGameDuration " + std::to_string(kGameSeconds));
   for (int frame = 225; frame < kHostFrames; frame += 100)
-    for (const char* path : {"Universe mAvatars.Length", "Game mMasterBrain.mAIBrains.Length",
+    for (const char* path : {"Zarnith mNextGame.mNextSectorName", "Universe mAvatars.Length", "Game mMasterBrain.mAIBrains.Length",
                              "Game mTeams.0.mMembers.Length", "Game mTeams.1.mMembers.Length",
                              "Game mGameEndReason", "Game mWinnerFaction"})
       hostLines.emplace(frame, std::string("GET ") + path);
