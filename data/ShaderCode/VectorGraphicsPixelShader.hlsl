@@ -14,12 +14,11 @@ sampler2D gTexture : register( s0 );
 
 float4 main( float2 inFillCoordinates : TEXCOORD0 ) : COLOR0
 {
-	float4 color = gColor;
-	if ( gMode.x > 2.5 )
-		color = tex2D( gTexture, float2( length( inFillCoordinates ), 0.5 ) );
-	else if ( gMode.x > 1.5 )
-		color = tex2D( gTexture, float2( inFillCoordinates.x, 0.5 ) );
-	else if ( gMode.x > 0.5 )
-		color = tex2D( gTexture, inFillCoordinates );
+	// One fetch at the mode's coordinates, chosen without branches: the software rasterizer runs
+	// every side of a branch for each pixel, so three fetches cost three times one.
+	float2 ramp = float2( gMode.x > 2.5 ? length( inFillCoordinates ) : inFillCoordinates.x, 0.5 );
+	float2 coordinates = gMode.x > 1.5 ? ramp : inFillCoordinates;
+	float4 sampled = tex2D( gTexture, coordinates );
+	float4 color = gMode.x > 0.5 ? sampled : gColor;
 	return color * gColorMultiplier + gColorAddend;
 }

@@ -128,6 +128,7 @@ void ZUCameraView::InitCommon()
   mDebugDrawFlags = 0;
   mShowDebugInfo = 0;
   mSinglePassLight = nullptr;
+  mIsDepthAlreadyClear = 0;
 }
 
 ZUCameraView::ZUCameraView(ZURenderView* inOwner) : mOwner(inOwner)
@@ -642,7 +643,8 @@ void ZUCameraView::Render(int32 inPickPass)
     });
 
     // Velocity and depth at half size, for depth of field and motion blur.
-    if (switches.mUsePostProcessing && (gDepthOfFieldEnabled || gMotionBlurEnabled))
+    const bool velocityPass = switches.mUsePostProcessing && (gDepthOfFieldEnabled || gMotionBlurEnabled);
+    if (velocityPass)
     {
       DepthOnWithWrite(1);
       const ZCRenderTarget previous = ZRGetRenderTarget(0);
@@ -668,7 +670,12 @@ void ZUCameraView::Render(int32 inPickPass)
     const bool multisampled = gMSAALevel != 0 && !pick && !gIsEditor;
     if (multisampled)
       ZRBindMSAATargets();
-    ZRClear(kPassClearDepth, ZCByteColor(0, 0, 0, 0), 1.0f, 0);
+    // A depth the window has just cleared is kept: clearing it again is a whole pass over the
+    // depth buffer for nothing. The multisampled targets and the velocity pass's depth are not it.
+    const bool depthIsClear = mIsDepthAlreadyClear && !multisampled && !velocityPass && !pick;
+    mIsDepthAlreadyClear = 0;
+    if (!depthIsClear)
+      ZRClear(kPassClearDepth, ZCByteColor(0, 0, 0, 0), 1.0f, 0);
 
     if (switches.mUseSinglePassLighting)
     {
@@ -758,6 +765,7 @@ void ZUCameraView::Render(int32 inPickPass)
     identity.SetIdentity();
     ZUDynOctreeNode::sRootOctree->DebugDraw(identity, kPassOctreeColor, false);
   }
+  mIsDepthAlreadyClear = 0;
   ZRResetBlendCache();
   ZRSetFillMode(kPassSolidFill);
   ZRFlushDebugDraw();

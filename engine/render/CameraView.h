@@ -189,6 +189,10 @@ public:
   uint32 mDebugDrawFlags;
   int32 mShowDebugInfo;
   ZOLightDonk* mSinglePassLight;
+  // Set by the owning window just before it draws the view when nothing has touched the depth
+  // since the whole target was cleared: the first layer drawn keeps that depth instead of clearing
+  // it again. Render resets it.
+  int32 mIsDepthAlreadyClear;
 
 private:
   void InitCommon();

@@ -471,18 +471,36 @@ void ZURenderView::Render()
   int32 compare = 0;
   ZRGetDepthState(depthTest, depthWrite, compare);
   ZRSetDepthState(0, 1, compare);
+  // The clear covers the device's viewport, which is what a view's own clear would cover when it
+  // lies inside it.
+  ZCRect cleared(0.0f, 0.0f, 0.0f, 0.0f);
+  ZRGetViewport(cleared);
   ZRClear(kClearAll, mClearColor, 1.0f, 0);
   ZRBeginScene();
   if (mShouldRenderCameraViews)
   {
     // Every renderer that ticked since the last frame redraws its cube before the views that
     // may reflect it.
+    bool depthTouched = gIsEditor != 0;
     if (ZUArray<ZECubeMapRenderer*>* cubeMaps = ZFGetCubeMapRenderersNeedingUpdate())
     {
       if (gRenderCubeMapFacesHook)
         for (int32 i = 0; i < cubeMaps->GetLength(); ++i)
+        {
           gRenderCubeMapFacesHook((*cubeMaps)[i], this);
+          depthTouched = true;
+        }
       cubeMaps->Reset();
+    }
+    // Nothing has drawn since the clear above: the first view keeps its depth when it lies inside
+    // what was cleared (the editor's hooks may draw before its layers).
+    if (!depthTouched && !mCameraViews.IsEmpty())
+    {
+      const ZCRect& first = mCameraViews[0].mViewportRect;
+      mCameraViews[0].mIsDepthAlreadyClear = first.mTopLeft.mX >= cleared.mTopLeft.mX &&
+                                             first.mTopLeft.mY >= cleared.mTopLeft.mY &&
+                                             first.mBottomRight.mX <= cleared.mBottomRight.mX &&
+                                             first.mBottomRight.mY <= cleared.mBottomRight.mY;
     }
     for (ZUCameraView& view : mCameraViews)
       view.Render(0);

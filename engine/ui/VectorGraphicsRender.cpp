@@ -115,6 +115,13 @@ void SelectShader()
     ZRBindShaders(gVectorGraphicsVertexDeclaration, gVectorGraphicsVertexShader, gVectorGraphicsPixelShader);
 }
 
+// The pixel shader fetches in every mode (a flat colour ignores what it reads): a flat fill reads
+// the white texture, not whatever the last draw left bound.
+void BindFlatTexture()
+{
+  ZRSetTexture(0, gVGHostHooks.mGetWhiteTexture ? gVGHostHooks.mGetWhiteTexture() : nullptr);
+}
+
 void ApplyFillStyle(const ZCVGFillStyle& inStyle)
 {
   SelectShader();
@@ -125,6 +132,7 @@ void ApplyFillStyle(const ZCVGFillStyle& inStyle)
   {
     SetVector(true, kPixelColor, inStyle.mColor.mR, inStyle.mColor.mG, inStyle.mColor.mB, inStyle.mColor.mA);
     SetMode(0);
+    BindFlatTexture();
   }
   else if (type >= 1 && type <= 3)
   {
@@ -142,6 +150,7 @@ void ApplyFillStyle(const ZCVGFillStyle& inStyle)
   else
   {
     SetMode(0);
+    BindFlatTexture();
   }
 }
 
@@ -155,7 +164,7 @@ void ApplyLineStyle(const ZCVGLineStyle& inStyle)
   }
   SetMode(0);
   SetVector(true, kPixelColor, inStyle.mColor.mR, inStyle.mColor.mG, inStyle.mColor.mB, inStyle.mColor.mA);
-  ZRSetTexture(0, gVGHostHooks.mGetWhiteTexture ? gVGHostHooks.mGetWhiteTexture() : nullptr);
+  BindFlatTexture();
 }
 
 void DrawBuffers(void* inVertices, void* inIndices, int32 inMinVertex, int32 inMaxVertex, int32 inPrims)

@@ -16,7 +16,9 @@
 // counts it in 10 ms steps, so a short run may read 0); world_ms and
 // world_share (what is left of the frame: the ships' flight with its movement sweeps and
 // collisions, the bolts and their hits, the rules and the network, which the engine does not time
-// apart). Work: bots flying and shots fired over the measured frames.
+// apart). Work: bots flying and shots fired over the measured frames; pilot_flying, the share of
+// measured frames in which the local pilot flies (while it has not chosen a ship, its selection
+// screen covers the arena).
 // Run with LP_NUM_THREADS set to the cores to use, alone (--benchmark_filter=FullMatchFrame).
 #include <benchmark/benchmark.h>
 
@@ -49,6 +51,7 @@
 #include "velmora/bindings/VelmoraDataTypeLoader.h"
 #include "velmora/bots/SkirmishAIBrain.h"
 #include "velmora/bots/SkirmishAIMasterBrain.h"
+#include "velmora/pilots/SkirmishHumanBrain.h"
 #include "velmora/rules/GameStartup.h"
 #include "velmora/rules/SkirmishCapturePointGameLogic.h"
 #include "velmora/rules/SkirmishGameLogic.h"
@@ -238,6 +241,21 @@ int64_t BotsFlying(SkirmishAIMasterBrain* inMaster)
   return flying;
 }
 
+// Whether the local pilot (the program's own player, whom nobody steers here) flies a ship: until
+// it has chosen one, its ship selection screen lies over the arena and is most of what is drawn.
+bool PilotFlying()
+{
+  for (ZUObjectIterator<SkirmishLocalHumanBrain> it(SkirmishLocalHumanBrain::sClass, EOF_IsGarbage); it.IsValid();
+       it.Next())
+  {
+    SkirmishLocalHumanBrain* pilot = it.GetCurrent();
+    if (!pilot->IsTemplate() && pilot->mAvatar && pilot->mAvatar->mMainEntity &&
+        !pilot->mAvatar->mMainEntity->IsAnyFlags(EOF_IsDestroyed))
+      return true;
+  }
+  return false;
+}
+
 void BM_FullMatchFrame(benchmark::State& ioState)
 {
   const ZBMode& mode = kModes[ioState.range(0)];
@@ -268,6 +286,7 @@ void BM_FullMatchFrame(benchmark::State& ioState)
   double botsMs = 0.0;
   double renderMs = 0.0;
   int64_t flying = 0;
+  int64_t pilotFlying = 0;
   int64_t frames = 0;
   const double particlesBefore = ParticleTickerCpuMs();
   for (auto _ : ioState)
@@ -288,6 +307,7 @@ void BM_FullMatchFrame(benchmark::State& ioState)
     gD3DDevice->GetRenderTargetData(gBackBuffer, sProbeCopy);
     renderMs += Milliseconds(renderStart, Clock::now());
     flying += BotsFlying(master);
+    pilotFlying += PilotFlying() ? 1 : 0;
     ++frames;
     ioState.ResumeTiming();
   }
@@ -306,6 +326,7 @@ void BM_FullMatchFrame(benchmark::State& ioState)
   ioState.counters["world_ms"] = (worldMs > 0.0 ? worldMs : 0.0) / n;
   ioState.counters["world_share"] = frameMs > 0.0 && worldMs > 0.0 ? worldMs / frameMs : 0.0;
   ioState.counters["bots_flying"] = double(flying) / n;
+  ioState.counters["pilot_flying"] = double(pilotFlying) / n;
   ioState.counters["shots"] = double(ShotsSince(shotsBefore));
   ioState.SetItemsProcessed(frames);
 }

@@ -100,6 +100,12 @@ protected:
   // A one-level A8R8G8B8 texture object of one colour.
   ZO2DTexture* MakePicture(uint32 inWidth, uint32 inHeight, uint32_t inColor)
   {
+    return MakePicture(inWidth, inHeight, std::vector<uint32_t>(size_t(inWidth) * inHeight, inColor));
+  }
+
+  // The texels row by row, top row first.
+  ZO2DTexture* MakePicture(uint32 inWidth, uint32 inHeight, const std::vector<uint32_t>& inTexels)
+  {
     ZO2DTexture* texture = ZFCreateObjectOfClass<ZO2DTexture>(ZUID(), nullptr);
     texture->SetIsRoot(true);
     mRooted.push_back(texture);
@@ -112,7 +118,7 @@ protected:
     mip.mTexData.Clear(int32(inWidth * inHeight * 4));
     mip.mTexData.SetLength(int32(inWidth * inHeight * 4));
     for (uint32 i = 0; i < inWidth * inHeight; ++i)
-      std::memcpy(mip.mTexData.GetBasePtr() + i * 4, &inColor, 4);
+      std::memcpy(mip.mTexData.GetBasePtr() + i * 4, &inTexels[i], 4);
     texture->mWidth = inWidth;
     texture->mHeight = inHeight;
     texture->mMipCount = 1;

@@ -1,6 +1,7 @@
 // Vector graphics drawn on the GL device through the shipped vector-graphics shaders: a flat fill
 // where its path is and nowhere else, the colour transform, a stroke along the edge, a gradient
-// reading its ramp, and a mask letting content through only inside it.
+// reading its ramp, each fill mode reading the ramp at its own coordinates, and a mask letting
+// content through only inside it.
 #include "tests/d3d/gl/FixedShaderGLFixture.h"
 
 #include <cmath>
@@ -185,6 +186,54 @@ TEST_F(VGPixelTest, AGradientReadsItsRamp)
   EXPECT_EQ(At(pixels, 100, 70), 0x00FF00u);
   EXPECT_EQ(At(pixels, 230, 70), 0u);
 }
+
+// Each fill mode reads its own coordinates of the ramp: the texture is 4 x 3, its middle row red in
+// the left half and green in the right, its top and bottom rows blue. The fill space spans the
+// shape (u = x / 200, v = y / 120), and the point looked at is (u, v) = (0.125, 0.83): a linear
+// gradient reads u on the middle row (red), a radial one the distance 0.84 on it (green), a bitmap
+// the bottom row (blue), and a flat fill its own colour even when a bitmap fill drawn just before
+// left the ramp bound.
+struct ZTFillModeRow
+{
+  const char* mName;
+  int32 mFillStyleType;
+  uint32_t mExpected;
+};
+
+class VGFillModeTest : public VGPixelTest, public ::testing::WithParamInterface<ZTFillModeRow>
+{
+};
+
+TEST_P(VGFillModeTest, TheFillReadsTheRampWhereItsModeSays)
+{
+  const uint32_t r = 0xFFFF0000u, g = 0xFF00FF00u, b = 0xFF0000FFu;
+  ZO2DTexture* ramp = MakePicture(4, 3, {b, b, b, b, r, r, g, g, b, b, b, b});
+  ZOVGTexture* rampTexture = static_cast<ZOVGTexture*>(static_cast<ZOObject*>(ramp));
+  // A bitmap-filled square away from the point, drawn first.
+  ZOVGShape* before = Rect(300, 10, 340, 50, ZCFloatColor(1, 1, 1, 1));
+  before->mFillStyles[0].mFillStyleType = 4;
+  before->mFillStyles[0].mTexture = rampTexture;
+  before->mFillStyles[0].mFillTransformMatrix.SetIdentity();
+  Place(before, 1);
+  ZOVGShape* shape = Rect(0, 0, 200, 120, ZCFloatColor(1, 1, 0, 1));
+  ZCVGFillStyle& fill = shape->mFillStyles[0];
+  fill.mFillStyleType = GetParam().mFillStyleType;
+  fill.mTexture = GetParam().mFillStyleType != 0 ? rampTexture : nullptr;
+  fill.mFillTransformMatrix.SetIdentity();
+  fill.mFillTransformMatrix.mElements[0] = 1.0f / 200.0f;
+  fill.mFillTransformMatrix.mElements[5] = 1.0f / 120.0f;
+  Place(shape, 2);
+  const std::vector<uint32_t> pixels = DrawGraphic();
+  EXPECT_EQ(At(pixels, 25, 100), GetParam().mExpected & 0xFFFFFFu);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, VGFillModeTest,
+                         ::testing::Values(ZTFillModeRow{"Flat", 0, 0xFFFFFF00u},
+                                           ZTFillModeRow{"LinearGradient", 1, 0xFFFF0000u},
+                                           ZTFillModeRow{"RadialGradient", 2, 0xFF00FF00u},
+                                           ZTFillModeRow{"FocalGradient", 3, 0xFF00FF00u},
+                                           ZTFillModeRow{"Bitmap", 4, 0xFF0000FFu}),
+                         [](const ::testing::TestParamInfo<ZTFillModeRow>& inInfo) { return inInfo.param.mName; });
 
 TEST_F(VGPixelTest, AMaskShowsItsContentOnlyInsideIt)
 {

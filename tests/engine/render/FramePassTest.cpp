@@ -2,6 +2,8 @@
 // order of draws, clears, depth states, scissor, depth bias and render-target calls per scene.
 #include "tests/engine/render/FramePassFixture.h"
 
+#include <algorithm>
+
 #include "engine/render/RenderView.h"
 #include "engine/world/LocalBrain.h"
 #include "tests/common/DeathTestText.h"
@@ -441,6 +443,23 @@ const ZTScene kScenes[] = {
      },
      {"Depth(1, 1)", "SetEngineRenderTarget(0, 5, -)", "Draw(1, 0, 2, 0, 0, 1)", "SetRenderTarget(0, 0, -)",
       "Clear(2)", "Depth(1, 1)", "Draw(1, 0, 3, 0, 0, 1)", "Depth(1, 0)"}},
+    {"depth the window just cleared: the first drawn layer keeps it, the next layer clears",
+     [](ZTFramePassTest& t) {
+       Scene(t).Donk(1, 0x1, 1, 0.0f);
+       Scene(t).Donk(2, 0x1, 2, 10.0f);
+       Scene(t).mView.mIsDepthAlreadyClear = 1;
+     },
+     {"Depth(1, 1)", "Draw(1, 0, 3, 0, 0, 1)", "Depth(1, 0)", "Clear(2)", "Depth(1, 1)", "Draw(2, 0, 3, 0, 0, 1)",
+      "Depth(1, 0)"}},
+    {"depth the window just cleared, but the velocity pre-pass drew into it: cleared",
+     [](ZTFramePassTest& t) {
+       Scene(t).Donk(1, 0x1, 1, 0.0f);
+       Scene(t).sSwitches.mUsePostProcessing = 1;
+       gDepthOfFieldEnabled = 1;
+       Scene(t).mView.mIsDepthAlreadyClear = 1;
+     },
+     {"Depth(1, 1)", "SetEngineRenderTarget(0, 5, -)", "Draw(1, 0, 2, 0, 0, 1)", "SetRenderTarget(0, 0, -)",
+      "Clear(2)", "Depth(1, 1)", "Draw(1, 0, 3, 0, 0, 1)", "Depth(1, 0)"}},
     {"post-processing alone: no velocity pre-pass",
      [](ZTFramePassTest& t) {
        Scene(t).Donk(1, 0x1, 1, 0.0f);
@@ -660,4 +679,37 @@ TEST_F(FramePassSceneTest, TheRenderViewDrawsThePostponedDistortionSetWithItsFir
                                              "Depth(1, 1)"};
   EXPECT_EQ(Events(), expected);
   EXPECT_TRUE(mEngine->mPostponedDistortionSet.IsEmpty());
+}
+
+// The window's own clear of colour, depth and stencil serves its first view: that view's first
+// layer draws on it without clearing the depth once more. When the device's viewport (which the
+// window's clear covers) leaves part of the view out, the view clears its own depth.
+TEST_F(FramePassSceneTest, TheWindowsClearServesItsFirstViewsDepth)
+{
+  Donk(1, 0x1, 1, 0.0f);
+  struct Case
+  {
+    const char* mName;
+    ZCRect mViewportBefore;
+    int32 mViewDepthClears;
+  };
+  const Case cases[] = {
+      {"the whole window cleared", ZCRect(0.0f, 0.0f, 320.0f, 240.0f), 0},
+      {"a corner cleared", ZCRect(0.0f, 0.0f, 160.0f, 120.0f), 1},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.mName);
+    ZURenderView window(320.0f, 240.0f);
+    window.SetCameraViewLayout(1);
+    window.mCameraViews[0].SetLocationAndRotation(mView.mLocation, mView.mRotation);
+    ZRSetViewport(c.mViewportBefore);
+    ClearCalls();
+    window.Render();
+    const std::vector<std::string> events = Events();
+    EXPECT_EQ(std::count(events.begin(), events.end(), "Clear(7)"), 1);
+    EXPECT_EQ(std::count(events.begin(), events.end(), "Clear(2)"), c.mViewDepthClears);
+    EXPECT_EQ(std::count(events.begin(), events.end(), "Draw(1, 1, 3, 0, 0, 1)"), 1);
+    EXPECT_EQ(window.mCameraViews[0].mIsDepthAlreadyClear, 0);
+  }
 }
