@@ -2,7 +2,8 @@
 // arena at 1280 x 720 on the GL device (Mesa's software rasterizer): the program started
 // in-process on a copy of the built game data, the arena loaded as the front end loads it (the
 // next game filled in with the mode's game-type index, the main loop loading it), then bots added
-// through the master brain until 16 fly. The bots think, aim and shoot, ships die and come back;
+// through the master brain until 16 fly, the program's own pilot in the arena's fighter (unsteered,
+// its camera on the match). The bots think, aim and shoot, ships die and come back;
 // only the mode's end is held off (no score goal, no time limit, objectives that do not fall), so
 // every measured frame is a frame of a running match. One iteration is one pass of the main loop
 // with the bots' tick run just before it, ended by reading the back buffer back.
@@ -17,8 +18,8 @@
 // world_share (what is left of the frame: the ships' flight with its movement sweeps and
 // collisions, the bolts and their hits, the rules and the network, which the engine does not time
 // apart). Work: bots flying and shots fired over the measured frames; pilot_flying, the share of
-// measured frames in which the local pilot flies (while it has not chosen a ship, its selection
-// screen covers the arena).
+// measured frames in which the local pilot flies (while it has no ship, its selection screen
+// covers the arena).
 // Run with LP_NUM_THREADS set to the cores to use, alone (--benchmark_filter=FullMatchFrame).
 #include <benchmark/benchmark.h>
 
@@ -27,6 +28,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -71,12 +73,16 @@ struct ZBMode
 {
   const char* mName;
   const char16_t* mArena;
-  int32 mGameType;  // the next game's game-type index
+  int32 mGameType;     // the next game's game-type index
+  const char* mShip;   // the program's own pilot's ship (ZARNITH_TEST_SHIP)
 };
 // Capture point first: the smoke run plays the first mode only.
 const ZBMode kModes[] = {
-    {"Conquest", u"ConquestArena", 1}, {"Deathmatch", u"BotArena", 0},   {"Tickets", u"TicketArena", 0},
-    {"Assault", u"AssaultArena", 2},   {"CoopDefence", u"CoopArena", 0},
+    {"Conquest", u"ConquestArena", 1, "ConquestArena.Fighter"},
+    {"Deathmatch", u"BotArena", 0, "BotArena.Fighter"},
+    {"Tickets", u"TicketArena", 0, "TicketArena.Fighter"},
+    {"Assault", u"AssaultArena", 2, "AssaultArena.Fighter"},
+    {"CoopDefence", u"CoopArena", 0, "CoopArena.Fighter"},
 };
 
 IDirect3DSurface9* sProbeCopy = nullptr;
@@ -171,6 +177,9 @@ bool Start()
 // with bots; the running logic, or null.
 SkirmishGameLogic* LoadMatch(const ZBMode& inMode)
 {
+  // The program's own pilot takes its ship at once, as a player would: its camera then follows
+  // the match, where the selection screen would otherwise cover it in every measured frame.
+  setenv("ZARNITH_TEST_SHIP", inMode.mShip, 1);
   ZOGameConfiguration* next = gZarnith->mNextGame;
   next->mNextSectorName = ZUString(inMode.mArena);
   next->mHostType = 0;
@@ -241,8 +250,8 @@ int64_t BotsFlying(SkirmishAIMasterBrain* inMaster)
   return flying;
 }
 
-// Whether the local pilot (the program's own player, whom nobody steers here) flies a ship: until
-// it has chosen one, its ship selection screen lies over the arena and is most of what is drawn.
+// Whether the local pilot (the program's own player, whom nobody steers here) flies a ship: while
+// it has none, its ship selection screen lies over the arena and is most of what is drawn.
 bool PilotFlying()
 {
   for (ZUObjectIterator<SkirmishLocalHumanBrain> it(SkirmishLocalHumanBrain::sClass, EOF_IsGarbage); it.IsValid();
