@@ -248,7 +248,8 @@ void ZOZarnith::ExpireFoundGames()
   for (int32 i = mFoundGames.GetLength() - 1; i >= 0; --i)
   {
     const ZOFoundGame* game = mFoundGames[i];
-    if (game && (game->mLastBroadcastReceivedTime + lifetime < gTotalTime || game->mMultiplayerType != ownType))
+    if (game &&
+        (game->mLastBroadcastReceivedTime + lifetime < gTotalTime || game->mMultiplayerType != ownType))
       mFoundGames.RemoveAt(i);
   }
   SortByHostName(mFoundGames);

@@ -205,9 +205,9 @@ std::string CoopHostRound(int inFrame)
 // the mode list and Enter choose co-op defence, which hosts CoopArena as co-op. The host's pilot
 // is on the hub's faction with no bot beside it, the arena's four bots all on the other faction.
 // A second run joins it from the menu: "Join a LAN game" lists versus games (a listener keeps only
-// games of its own multiplayer type), C on that list lists co-op ones, and Enter on the first joins
-// it. The joiner comes out of the join in co-op, on the hub's faction, and takes no bot's place; when
-// it leaves, no bot takes its.
+// games of its own multiplayer type), C on that list lists co-op ones, and Enter on the first
+// joins it. The joiner comes out of the join in co-op, on the hub's faction, and takes no bot's
+// place; when it leaves, no bot takes its.
 TEST_F(MenuLanMatchProcessTest, CoopHostedFromTheMenuPutsTheHumansAgainstTheBots)
 {
   ASSERT_NO_FATAL_FAILURE(TakeDiscoveryPorts());
