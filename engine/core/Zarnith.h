@@ -227,7 +227,7 @@ public:
   void RequestUpdateNetworking();
   void RunRequestedUpdateNetworking();
   // Tick: while the net manager searches, games not heard for 3.1 broadcast intervals leave
-  // mFoundGames.
+  // mFoundGames, and so do games of another multiplayer type than the next game's.
   void ExpireFoundGames();
 
   // The session's end (SessionEnd.cpp): one connection in the session's terms (also the

@@ -242,10 +242,14 @@ void ZOZarnith::ExpireFoundGames()
   if (!manager || manager->mBroadcastState != EBS_Searching)
     return;
   const float lifetime = 3.1f * manager->mTimeBetweenBroadcasts;
+  // A searcher whose multiplayer type changed (the front end lists co-op or versus games) would
+  // otherwise list games of the old type until they expire.
+  const int32 ownType = mNextGame ? mNextGame->mMultiplayerType : 0;
   for (int32 i = mFoundGames.GetLength() - 1; i >= 0; --i)
   {
     const ZOFoundGame* game = mFoundGames[i];
-    if (game && game->mLastBroadcastReceivedTime + lifetime < gTotalTime)
+    if (game &&
+        (game->mLastBroadcastReceivedTime + lifetime < gTotalTime || game->mMultiplayerType != ownType))
       mFoundGames.RemoveAt(i);
   }
   SortByHostName(mFoundGames);

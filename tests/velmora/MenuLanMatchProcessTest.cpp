@@ -204,9 +204,10 @@ std::string CoopHostRound(int inFrame)
 // Co-op hosted from "Host a LAN game" (its versus type set first) is a co-op game: five Downs on
 // the mode list and Enter choose co-op defence, which hosts CoopArena as co-op. The host's pilot
 // is on the hub's faction with no bot beside it, the arena's four bots all on the other faction.
-// A second run joins it by its address (the found-game list keeps only games of the listener's
-// own multiplayer type, and "Join a LAN game" listens for versus games): it comes out of the join
-// in co-op, on the hub's faction, and takes no bot's place; when it leaves, no bot takes its.
+// A second run joins it from the menu: "Join a LAN game" lists versus games (a listener keeps only
+// games of its own multiplayer type), C on that list lists co-op ones, and Enter on the first
+// joins it. The joiner comes out of the join in co-op, on the hub's faction, and takes no bot's
+// place; when it leaves, no bot takes its.
 TEST_F(MenuLanMatchProcessTest, CoopHostedFromTheMenuPutsTheHumansAgainstTheBots)
 {
   ASSERT_NO_FATAL_FAILURE(TakeDiscoveryPorts());
@@ -236,13 +237,23 @@ TEST_F(MenuLanMatchProcessTest, CoopHostedFromTheMenuPutsTheHumansAgainstTheBots
   std::string why;
   std::vector<Clock::time_point> seen;
   const fs::path client = MakeProgramTree(mTree.Path(), "client", Config());
+  // "Join a LAN game" at frame 90, C once its list is up, then Enter on the list's first game every
+  // second: it joins once the co-op game is heard.
+  const std::string coopListing =
+      ZTMenuChoice(60, kJoinLanDowns) + ZTKeyTap(150, kKeyListOther) + "250+60:13:0:1;251+60:13:1:1;";
   std::vector<std::string> environment =
-      MenuRunEnvironment(client, kCoopClientFrames, "",
+      MenuRunEnvironment(client, kCoopClientFrames, coopListing,
                          "1600:GET Game mAvatarLogicTemplate;1601:GET Zarnith mNextGame.mMultiplayerType;"
                          "1602:GET Game mInCoopMode;1603:GET Player mFaction");
   environment.push_back(fixedStep);
-  ASSERT_TRUE(mClient.Start(client, {"join", "127.0.0.1"}, environment));
-  ASSERT_TRUE(WaitForLines(mClient, {"Done loading sector CoopArena"}, seen, why)) << "client: " << why << Logs();
+  ASSERT_TRUE(mClient.Start(client, {}, environment));
+  ASSERT_TRUE(WaitForLines(mClient,
+                           {"Trigger Commander: JOINLAN", "Pushing screen based on LanGames",
+                            "Trigger Commander: JOINLANCOOP", "Pushing screen based on LanGames",
+                            "Trigger Commander: JOINFOUNDGAME", "LoadNextGame : NetJoin",
+                            "Done loading sector CoopArena"},
+                           seen, why))
+      << "client: " << why << Logs();
   int clientStatus = -1;
   ASSERT_TRUE(mClient.WaitForEnd(kCoopClientFrames, clientStatus)) << "the client did not end" << Logs();
   // A whole round after the host let the joiner go.

@@ -16,6 +16,8 @@ constexpr int kKeyEnter = 13;
 constexpr int kKeyEscape = 27;
 constexpr int kKeyDown = 40;
 constexpr int kKeyThrust = 87;
+// C: the list of LAN games lists the other multiplayer type's games.
+constexpr int kKeyListOther = 67;
 
 // One press and release of inKey at frame inFrame.
 inline std::string ZTKeyTap(int inFrame, int inKey)

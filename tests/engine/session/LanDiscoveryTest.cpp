@@ -1,7 +1,8 @@
 // LAN discovery on the engine object: the searcher's list of games heard (a table of answers in
-// order, answers that are not sound, the cap on the list), its expiry in the engine tick, the
-// networking update's choice between advertising and not, a host and a searcher on loopback
-// UDP, and the networking update of a threaded load, which waits for the hand-over.
+// order, answers that are not sound, the cap on the list), its expiry in the engine tick (also of
+// the games of a type the searcher turned from), the networking update's choice between
+// advertising and not, a host and a searcher on loopback UDP, and the networking update of a
+// threaded load, which waits for the hand-over.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -365,6 +366,27 @@ TEST_F(LanDiscoveryTest, GamesNotHeardForThreePointOneIntervalsLeaveWhileSearchi
     else
       EXPECT_EQ(Listed(), c.mLeft) << c.mNow;
   }
+}
+
+// A searcher that turns to another multiplayer type (the front end's list switched between versus
+// and co-op games) drops the games of the old type at the next tick, however fresh, and keeps
+// hearing games of the new one; not searching, the list is left alone.
+TEST_F(LanDiscoveryTest, ASearcherOfAnotherTypeDropsTheOldTypesGamesAtTheTick)
+{
+  ASSERT_TRUE(Manager()->StartBroadcasting(false));
+  gTotalTime = 100.0f;
+  Deliver(Answer({u"Versus", u"10.0.0.1", 7000}));
+  ASSERT_EQ(Listed(), (std::vector<std::string>{"Versus|10.0.0.1|7000"}));
+  mEngine->mNextGame->mMultiplayerType = 1;
+  Deliver(Answer({u"Coop", u"10.0.0.2", 7000, 1}));
+  EXPECT_EQ(Listed(), (std::vector<std::string>{"Coop|10.0.0.2|7000", "Versus|10.0.0.1|7000"}));
+  mEngine->ExpireFoundGames();
+  EXPECT_EQ(Listed(), (std::vector<std::string>{"Coop|10.0.0.2|7000"}));
+
+  Manager()->StopBroadcasting();
+  mEngine->mNextGame->mMultiplayerType = kOurType;
+  mEngine->ExpireFoundGames();
+  EXPECT_EQ(Listed(), (std::vector<std::string>{"Coop|10.0.0.2|7000"}));
 }
 
 // The networking update advertises only a host that wants it; the advertisement needs a local
