@@ -281,11 +281,14 @@ void BM_FullMatchFrame(benchmark::State& ioState)
     return;
   }
   SkirmishAIMasterBrain* master = logic->mMasterBrain;
-  // The measured frames are the fight's: the frames run at the real clock, so where they are quick
-  // the warm-up goes on (up to four times its length) until the sides have met and fired.
+  // The measured frames are the fight's: the frames run at the real clock, and a bot's first ship
+  // comes only after the arena's respawn time (five seconds in the bot arena), so the warm-up goes
+  // on (up to eight times its length) until every bot has flown and the sides have met and fired.
   const std::unordered_map<const SkirmishShip*, int64_t> atLoad = ShotsByShip();
-  for (int32 i = 0; i < kWarmUpFrames || (ShotsSince(atLoad) == 0 && i < 4 * kWarmUpFrames); ++i)
+  bool allFlown = false;
+  for (int32 i = 0; i < kWarmUpFrames || ((!allFlown || ShotsSince(atLoad) == 0) && i < 8 * kWarmUpFrames); ++i)
   {
+    allFlown = allFlown || BotsFlying(master) >= kBots;
     master->Tick();
     ZFMainLoopPass(0);
   }
