@@ -291,6 +291,9 @@ void BM_FullMatchFrame(benchmark::State& ioState)
     allFlown = allFlown || BotsFlying(master) >= kBots;
     master->Tick();
     ZFMainLoopPass(0);
+    // Read back as a measured frame does: the offscreen device shows nothing at present, so
+    // without it the rasterizer's work piles up and falls due in the first measured frame.
+    gD3DDevice->GetRenderTargetData(gBackBuffer, sProbeCopy);
   }
   const std::unordered_map<const SkirmishShip*, int64_t> shotsBefore = ShotsByShip();
   double frameMs = 0.0;
