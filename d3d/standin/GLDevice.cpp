@@ -1174,7 +1174,15 @@ HRESULT D3DGLDeviceImpl::ShowFrame(const RECT* inSourceRect, const RECT* inDestR
   CompatGLWindow* target = window;
   if (CompatGLWindow* other = inDestWindow ? CompatGLWindowFromHandle(inDestWindow) : nullptr)
     target = other;
-  if (!window || !BeginGL())
+  if (!window)
+  {
+    // Nothing to show, but the frame is handed to the driver as a swap would: unflushed, a
+    // software rasterizer holds frame after frame of work until something reads a target back.
+    if (BeginGL())
+      glFlush();
+    return D3D_OK;
+  }
+  if (!BeginGL())
     return D3D_OK;
   if (target != window && !CompatGLWindowBindContext(target, window))
     return D3DERR_INVALIDCALL;

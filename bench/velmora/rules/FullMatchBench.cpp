@@ -291,8 +291,8 @@ void BM_FullMatchFrame(benchmark::State& ioState)
     allFlown = allFlown || BotsFlying(master) >= kBots;
     master->Tick();
     ZFMainLoopPass(0);
-    // Read back as a measured frame does: the offscreen device shows nothing at present, so
-    // without it the rasterizer's work piles up and falls due in the first measured frame.
+    // Read back as a measured frame does: the warm-up keeps the measured frames' pace (the game
+    // clock is the real one) and leaves no drawing still owed when the measuring starts.
     gD3DDevice->GetRenderTargetData(gBackBuffer, sProbeCopy);
   }
   const std::unordered_map<const SkirmishShip*, int64_t> shotsBefore = ShotsByShip();
