@@ -49,8 +49,9 @@ if [ ! -f "$costs" ]; then
 fi
 cd "$BUILD_DIR"
 start=$SECONDS
-# Program runs (offscreen device or none) pace their frames at 60 a second and mostly sleep, so the test run
-# takes two entries more than there are cores.
-ctest --output-on-failure -j "${CTEST_JOBS:-$((JOBS + 2))}" --timeout 300 || status=$?
+# Program runs (offscreen device or none) pace their frames at 60 a second and mostly sleep, and
+# three chains of program entries (tests/CMakeLists.txt) each hold an entry all the way through:
+# the test run takes four entries more than there are cores.
+ctest --output-on-failure -j "${CTEST_JOBS:-$((JOBS + 4))}" --timeout 300 || status=$?
 echo "tests: $((SECONDS - start)) s"
 exit "$status"
