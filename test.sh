@@ -23,7 +23,9 @@ cmake -S . -B "$BUILD_DIR" -G Ninja \
 echo "build: $((SECONDS - start)) s"
 [ "$status" -eq 0 ] || exit "$status"
 
-export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}
+# Freed blocks stay poisoned for the last 64 MiB freed (not 256): a program run's memory is halved
+# and it faults in fewer new pages.
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0:quarantine_size_mb=64}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 export ALSOFT_DRIVERS=${ALSOFT_DRIVERS:-null}
 # Network tests never leave the loopback: the socket layer refuses any other destination.
@@ -50,8 +52,8 @@ fi
 cd "$BUILD_DIR"
 start=$SECONDS
 # Program runs (offscreen device or none) pace their frames at 60 a second and mostly sleep, and
-# three chains of program entries (tests/CMakeLists.txt) each hold an entry all the way through:
-# the test run takes four entries more than there are cores.
+# the three chains of program entries (tests/CMakeLists.txt) each hold a slot all the way
+# through: the test run takes four entries more than there are cores.
 ctest --output-on-failure -j "${CTEST_JOBS:-$((JOBS + 4))}" --timeout 300 || status=$?
 echo "tests: $((SECONDS - start)) s"
 exit "$status"

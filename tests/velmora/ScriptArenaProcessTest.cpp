@@ -21,10 +21,13 @@ TEST(ScriptArenaProcessTest, ScriptsSpawnABotAndTheStatisticsKeepCountingAcrossR
   for (const char* expectedCount : {"1", "2"})
   {
     ZTProgramRun run;
-    const std::vector<std::string> environment =
+    std::vector<std::string> environment =
         ZTPilotEnvironment(ZTRunEnvironment(tree), 700, "ScriptArena.Fighter", "",
                            "650:GET Universe mAvatars.1.mFaction;651:GET Game mGameEndReason;652:GET Player "
                            "mBrain.mPermaStats.mDeathmatchCount");
+    // Frame 650 is after the six-second match and before the results return to the start: on a
+    // loaded machine slower frames each took more game time, and the results had gone by then.
+    environment.push_back("ZARNITH_FIXED_FRAME_SECONDS=0.0166667");
     ASSERT_TRUE(run.Start(tree, {"ScriptArena"}, environment));
     int status = 0;
     ASSERT_TRUE(run.WaitForEnd(Clock::now() + kLineAllowance + 700 * kFrameAllowance, status)) << Tail(run.Output());
