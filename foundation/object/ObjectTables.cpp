@@ -339,10 +339,8 @@ ZOObject* GetObject(const ZUID& inID, ZOObject* inContainer)
 {
   for (ZOObject* object = *BucketOf(inID); object; object = object->mNextInIDObjectHashBucket)
   {
-    // Every class's template is named "Default", so one chain holds them all: the container is
-    // compared before the member call, which the sanitized build checks on every object it reaches.
-    if (object->mID == inID && (inContainer == ZO_ANY_CONTAINER || object->mLocalContainer == inContainer) &&
-        !object->IsGarbage())
+    if (object->mID == inID && !object->IsGarbage() &&
+        (inContainer == ZO_ANY_CONTAINER || object->mLocalContainer == inContainer))
     {
       return ZFFollowMovedObjectLocator(object);
     }
