@@ -156,6 +156,27 @@ public:
   virtual ZCInventory* GetInventory() { return nullptr; }
   virtual void OnInventoryChanged(ZOObject* inItem, bool inWasAdded);
   virtual void Tick();
+  // What an idle tick reads, fetched ahead by the sector's tick loop in three stages, each needing
+  // the one before to have arrived: the entity, its donk list, its donks.
+  void PrefetchTickState(int32 inStage) const
+  {
+    if (inStage == 0)
+    {
+      __builtin_prefetch(this);
+      __builtin_prefetch(&mTimeToLive);
+      __builtin_prefetch(&mVisibleDonks);
+      __builtin_prefetch(&mEverMoves);
+    }
+    else if (inStage == 1)
+      __builtin_prefetch(mVisibleDonks.begin());
+    else
+      for (const ZOVisibleDonk* donk : mVisibleDonks)
+        if (donk)
+        {
+          __builtin_prefetch(donk);
+          __builtin_prefetch(&donk->mAttachmentParentDonk);
+        }
+  }
   virtual void UpdateMovement();
   virtual void OnSpawned();
   virtual void AddDonksToWorld();

@@ -145,6 +145,15 @@ void ZOSector::Tick()
   // Ticks may spawn (appending) or destroy entities: the count is read again every step.
   for (int32 i = 0; i < mEntities.GetLength(); ++i)
   {
+    // An idle entity's tick is a few reads spread over the entity, its donk list and its donks,
+    // each found through the one before: they are fetched a few entities ahead, in three stages.
+    const int32 count = mEntities.GetLength();
+    if (i + 8 < count && mEntities[i + 8])
+      mEntities[i + 8]->PrefetchTickState(0);
+    if (i + 5 < count && mEntities[i + 5])
+      mEntities[i + 5]->PrefetchTickState(1);
+    if (i + 2 < count && mEntities[i + 2])
+      mEntities[i + 2]->PrefetchTickState(2);
     ZEEntity* entity = mEntities[i];
     if (!entity)
       continue;
