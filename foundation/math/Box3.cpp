@@ -29,18 +29,6 @@ bool ZCBox3::IntersectsSphereRadiusSquared(const ZCVector3& inCenter, float inRa
   return IntersectsSphereGetOffset(inCenter, inRadiusSquared, offset);
 }
 
-void ZCBox3::GetSweptBox(ZCBox3& outBox, const ZCVector3& inMove) const
-{
-  // A fixed margin regardless of size: the result is only a broad-phase bound.
-  const float margin = 0.1f;
-  for (int k = 0; k < 3; ++k)
-  {
-    float move = inMove[k];
-    outBox.mMin[k] = mMin[k] + ZFMin(move, 0.0f) - margin;
-    outBox.mMax[k] = mMax[k] + ZFMax(move, 0.0f) + margin;
-  }
-}
-
 void ZCBox3::GetVertexBox(ZCVertexBox3& outVerts) const
 {
   ZCVector3* v = outVerts.mVerts;

@@ -82,8 +82,19 @@ struct ZCBox3
     mMax += inOffset;
   }
 
-  // Broad-phase bound of this box moved by inMove, widened by 0.1 on every side.
-  void GetSweptBox(ZCBox3& outBox, const ZCVector3& inMove) const;
+  // Broad-phase bound of this box moved by inMove, widened by 0.1 on every side (a fixed margin
+  // regardless of size: the result is only a broad-phase bound). Inline: the box walk of a
+  // movement query asks it for every donk it passes.
+  void GetSweptBox(ZCBox3& outBox, const ZCVector3& inMove) const
+  {
+    const float margin = 0.1f;
+    outBox.mMin.mX = mMin.mX + ZFMin(inMove.mX, 0.0f) - margin;
+    outBox.mMin.mY = mMin.mY + ZFMin(inMove.mY, 0.0f) - margin;
+    outBox.mMin.mZ = mMin.mZ + ZFMin(inMove.mZ, 0.0f) - margin;
+    outBox.mMax.mX = mMax.mX + ZFMax(inMove.mX, 0.0f) + margin;
+    outBox.mMax.mY = mMax.mY + ZFMax(inMove.mY, 0.0f) + margin;
+    outBox.mMax.mZ = mMax.mZ + ZFMax(inMove.mZ, 0.0f) + margin;
+  }
   void GetVertexBox(ZCVertexBox3& outVerts) const;
 
   ZCVector3 GetCenter() const
