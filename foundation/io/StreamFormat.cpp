@@ -1512,17 +1512,18 @@ static EZLayoutCheck ZFCheckStoredLayout(ZORecord* inType, uint64& outSize, ZUSt
   for (int32 i = 0; result == ELC_Fits && i < inType->mMemberVars.GetLength(); ++i)
   {
     const ZCMemberVar& member = inType->mMemberVars[i];
-    const ZUString name = member.mID.ToString();
+    // Named only in a refusal: a fitting member costs no text.
+    const auto name = [&member] { return member.mID.ToString(); };
     uint64 element = 0;
     if (ZUStreamInfo::IsQueued(&member.mDataType))
       result = ELC_NotKnownYet;
     else if (member.mArrayCount < 0)
-      result = ZFRefuseLayout(inType, ZUString::Format(u"member %ls has a negative count", name.GetCString()),
+      result = ZFRefuseLayout(inType, ZUString::Format(u"member %ls has a negative count", name().GetCString()),
                               outReason);
     // A size computed from the members needs every member's type.
     else if (!member.mDataType && !hasStoredSize)
       result = ZFRefuseLayout(
-          inType, ZUString::Format(u"has no size and member %ls no type", name.GetCString()), outReason);
+          inType, ZUString::Format(u"has no size and member %ls no type", name().GetCString()), outReason);
     else
       result = ZFElementRoom(inType, member.mDataType, member.mArrayCount > 0, element, outReason);
     if (result != ELC_Fits)
@@ -1532,7 +1533,7 @@ static EZLayoutCheck ZFCheckStoredLayout(ZORecord* inType, uint64& outSize, ZUSt
     const uint64 end = static_cast<uint64>(member.mOffset) + room;
     if (hasStoredSize && end > inType->mSize)
       result = ZFRefuseLayout(
-          inType, ZUString::Format(u"member %ls reaches past the size %u", name.GetCString(), inType->mSize),
+          inType, ZUString::Format(u"member %ls reaches past the size %u", name().GetCString(), inType->mSize),
           outReason);
     if (end > needed)
       needed = end;
