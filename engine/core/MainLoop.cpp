@@ -159,9 +159,29 @@ bool ZFParseTestCommands(const ZChar* inText, ZUArray<ZCTestCommand>& outCommand
   return true;
 }
 
+namespace
+{
+// The test aids' settings undone; the events recorded so far are kept when inForgetEvents is 0
+// (a load before the main loop read its lists still counts).
+void ClearTestAids(int32 inForgetEvents)
+{
+  gQuitAfterFrames = 0;
+  gQuitAfterEvent = -1;
+  gQuitAfterOccurrence = 1;
+  ZFWatchTestEvents(false);
+  if (inForgetEvents)
+    ZFForgetTestEvents();
+  if (sTestAidFixedFrameTime)
+    gFixedFrameTime = 0.0f;
+  sTestAidFixedFrameTime = false;
+  sTestCommands.Clear();
+  ZFClearTestInput();
+}
+}  // namespace
+
 void ZFReadTestAidsFromEnvironment()
 {
-  ZFClearTestAids();
+  ClearTestAids(0);
   if (const char* frames = std::getenv("ZARNITH_QUIT_AFTER_FRAMES"))
   {
     const ZUString text(frames);
@@ -203,15 +223,7 @@ void ZFReadTestAidsFromEnvironment()
 
 void ZFClearTestAids()
 {
-  gQuitAfterFrames = 0;
-  gQuitAfterEvent = -1;
-  gQuitAfterOccurrence = 1;
-  ZFWatchTestEvents(false);
-  if (sTestAidFixedFrameTime)
-    gFixedFrameTime = 0.0f;
-  sTestAidFixedFrameTime = false;
-  sTestCommands.Clear();
-  ZFClearTestInput();
+  ClearTestAids(1);
 }
 
 void ZFMainLoop()

@@ -57,7 +57,8 @@ constexpr int32 kMaxTestCommandLength = 1024;
 // kMaxTestEventOccurrence, more than kMaxTestCommands lines or a line longer than
 // kMaxTestCommandLength.
 bool ZFParseTestCommands(const ZChar* inText, ZUArray<ZCTestCommand>& outCommands);
-// Reads both variables from the environment (start-up of the loop).
+// Reads the variables from the environment (start-up of the loop); the events seen before (a load
+// during start-up) keep counting.
 void ZFReadTestAidsFromEnvironment();
-// Forgets queued test commands and the frame limit.
+// Forgets queued test commands, the frame limit and the events seen.
 void ZFClearTestAids();

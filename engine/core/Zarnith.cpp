@@ -558,8 +558,6 @@ namespace
 // The events of a finished load for the test lists (foundation/core/TestEvents.h).
 void NoteLoadedTestEvents()
 {
-  if (!ZFIsWatchingTestEvents())
-    return;
   ZFNoteTestEvent(u"loaded");
   // The start sector's start-up script put its main menu up during the load; it shows from now.
   ZUPlatformWindow* mainWindow = gWindowManager ? gWindowManager->mMainWindow : nullptr;

@@ -121,10 +121,27 @@ bool ZFParseTestFrameKey(const ZChar* inBegin, const ZChar* inEnd, ZCTestFrameKe
   return true;
 }
 
+namespace
+{
+void LogOccurrence(int32 inEvent, uint32 inIndex)
+{
+  ZFPrintf(gTextWriter, u"Test event %ls.%u at frame %u", kEventNames[inEvent], inIndex + 1, sFrames[inEvent][inIndex]);
+}
+}  // namespace
+
 void ZFWatchTestEvents(bool inWatch)
 {
   std::lock_guard<std::mutex> lock(sLock);
+  if (inWatch && !sWatching)
+    for (int32 i = 0; i < kEventCount; ++i)
+      for (uint32 k = 0; k < sCounts[i] && k < kMaxTestEventOccurrence; ++k)
+        LogOccurrence(i, k);
   sWatching = inWatch;
+}
+
+void ZFForgetTestEvents()
+{
+  std::lock_guard<std::mutex> lock(sLock);
   for (int32 i = 0; i < kEventCount; ++i)
     sCounts[i] = 0;
   sToldUnknown = false;
@@ -142,7 +159,7 @@ void ZFSetTestEventFrame(uint32 inFrame)
 
 void ZFNoteTestEvent(const ZChar* inName)
 {
-  if (!sWatching.load(std::memory_order_relaxed) || !inName)
+  if (!inName)
     return;
   int32 length = 0;
   while (inName[length])
@@ -151,18 +168,18 @@ void ZFNoteTestEvent(const ZChar* inName)
   std::lock_guard<std::mutex> lock(sLock);
   if (event < 0)
   {
-    if (!sToldUnknown)
+    if (!sToldUnknown && sWatching.load(std::memory_order_relaxed))
       ZFPrintf(gTextWriter, u"Test event '%ls' is none the test lists know", inName);
     sToldUnknown = true;
     return;
   }
-  const uint32 frame = sFrame.load(std::memory_order_relaxed);
   if (sCounts[event] < kMaxTestEventOccurrence)
   {
-    sFrames[event][sCounts[event]] = frame;
+    sFrames[event][sCounts[event]] = sFrame.load(std::memory_order_relaxed);
     // A run's log shows where its keyed frames count from; later occurrences no key can name
     // are not logged.
-    ZFPrintf(gTextWriter, u"Test event %ls.%u at frame %u", kEventNames[event], sCounts[event] + 1, frame);
+    if (sWatching.load(std::memory_order_relaxed))
+      LogOccurrence(event, sCounts[event]);
   }
   if (sCounts[event] < 0xFFFFFFFFu)
     ++sCounts[event];

@@ -12,8 +12,9 @@
 //   gameend     the game logic's end
 //   menu        the start sector's main menu was shown
 //
-// Raising is cheap and does nothing unless a list read from the environment names an event; it
-// may come from any thread.
+// Raising is cheap (a count and a frame kept, from the start of the run, so that a load before the
+// main loop reads its lists counts too) and logs only while a list names an event; it may come
+// from any thread.
 #pragma once
 
 #include "foundation/core/ZarnithTypes.h"
@@ -41,13 +42,16 @@ bool ZFParseTestFrameKey(const ZChar* inBegin, const ZChar* inEnd, ZCTestFrameKe
 // event or not: a list tells a mistyped key from text that is no key by it.
 bool ZFLooksLikeTestEventKey(const ZChar* inBegin, const ZChar* inEnd);
 
-// Records events from now on (a list names one) or stops and forgets them.
+// Logs each occurrence from now on, the ones recorded so far first (a list names an event), or
+// stops logging.
 void ZFWatchTestEvents(bool inWatch);
 bool ZFIsWatchingTestEvents();
+// Forgets every occurrence recorded.
+void ZFForgetTestEvents();
 // The frame an occurrence raised now belongs to (the main loop sets it each pass).
 void ZFSetTestEventFrame(uint32 inFrame);
-// Raises the named event at the current frame, logged as "Test event <name>.<K> at frame <F>"
-// (for K up to kMaxTestEventOccurrence); an unknown name is logged once.
+// Raises the named event at the current frame; while watched, logged as "Test event <name>.<K> at
+// frame <F>" (for K up to kMaxTestEventOccurrence). An unknown name is logged once.
 void ZFNoteTestEvent(const ZChar* inName);
 // The frame of the inOccurrence-th occurrence (from 1); -1 while it has not happened.
 int64 ZFGetTestEventFrame(int32 inEvent, uint32 inOccurrence);

@@ -86,6 +86,10 @@ protected:
       gZarnith->SetIsRoot(false);
       gZarnith = nullptr;
     }
+    // The passes may have left a collection cycle half done (the engine tick steps it): its
+    // condemned objects are freed before the tables go, or they outlive them unfreed.
+    if (!ZFIsGarbageCollectionIdle())
+      ZFCollectGarbage();
     gFixedFrameTime = 0.0f;
     gIsRunning = 1;
     gExitCode = 0;
@@ -209,6 +213,7 @@ TEST_F(MainLoopTest, QuitAfterFramesEndsTheLoopWithStatusZero)
 // frames from the frame it was seen on.
 TEST_F(MainLoopTest, KeyedLinesAndQuitWaitForTheirEvent)
 {
+  ZFForgetTestEvents();
   ASSERT_EQ(setenv("ZARNITH_TEST_COMMANDS", "loaded/2:FIRST;SECOND;spawned/0:THIRD", 1), 0);
   ASSERT_EQ(setenv("ZARNITH_QUIT_AFTER_FRAMES", "loaded.2/3", 1), 0);
   ZFReadTestAidsFromEnvironment();

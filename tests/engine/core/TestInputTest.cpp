@@ -141,6 +141,7 @@ TEST(TestInputTest, FrameKeysAndItemsKeyedToEvents)
 // is; an event seen after the feed of the frame an item names hands it to the next feed.
 TEST(TestInputTest, KeyedItemsFallDueAfterTheirEventAndNeverBeforeIt)
 {
+  ZFForgetTestEvents();
   setenv("ZARNITH_TEST_INPUT", "loaded/10:2001:0:0;loaded.2/0:2001:1:0;menu/0+4:87:0:0;5:88:0:0", 1);
   ZFReadTestInputFromEnvironment();
   unsetenv("ZARNITH_TEST_INPUT");
@@ -184,25 +185,34 @@ TEST(TestInputTest, KeyedItemsFallDueAfterTheirEventAndNeverBeforeIt)
 
   ZFClearTestInput();
   ZFWatchTestEvents(false);
+  ZFForgetTestEvents();
   EXPECT_EQ(ZFGetTestEventFrame(ZFFindTestEvent(u"loaded", 6), 1), -1);
 }
 
-TEST(TestInputTest, EventsAreRecordedOnlyWhileWatched)
+// Occurrences count from the start of the run (a load during start-up comes before the main loop
+// reads its lists) and are logged only while watched, the earlier ones when watching starts.
+TEST(TestInputTest, EventsCountFromTheStartAndAreLoggedWhileWatched)
 {
   const int32 died = ZFFindTestEvent(u"died", 4);
   ZFWatchTestEvents(false);
+  ZFForgetTestEvents();
+  ZTestLogCapture log;
   ZFSetTestEventFrame(20);
   ZFNoteTestEvent(u"died");
-  EXPECT_EQ(ZFGetTestEventFrame(died, 1), -1);
+  ZFNoteTestEvent(u"nosuchevent");
+  EXPECT_EQ(ZFGetTestEventFrame(died, 1), 20);
+  EXPECT_TRUE(log.Lines().empty());
   ZFWatchTestEvents(true);
-  ZFNoteTestEvent(u"died");
+  EXPECT_EQ(CountLines(log, u"Test event died.1 at frame 20"), 1);
   ZFSetTestEventFrame(30);
   ZFNoteTestEvent(u"died");
+  EXPECT_EQ(CountLines(log, u"Test event died.2 at frame 30"), 1);
   EXPECT_EQ(ZFGetTestEventFrame(died, 1), 20);
   EXPECT_EQ(ZFGetTestEventFrame(died, 2), 30);
   EXPECT_EQ(ZFGetTestEventFrame(died, 3), -1);
   EXPECT_EQ(ZFResolveTestFrameKey({4294967295u, died, 2}), 4294967295ll);
   EXPECT_EQ(ZFResolveTestFrameKey({7, -1, 1}), 7);
   ZFWatchTestEvents(false);
+  ZFForgetTestEvents();
 }
 }  // namespace
