@@ -3,6 +3,7 @@
 // pictures are small: the runs draw with the software rasterizer on one thread.
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -174,9 +175,9 @@ TEST_P(SectorMovieRunTest, TheLastFrameMatchesTheReference)
   }
 }
 
-// The engine's fixture sectors, the game's arenas and the mode arenas in play are three entries
-// of the test run (each instantiation is a suite of its own), so that none runs into the entry's
-// time limit on a loaded machine.
+// Each row is an entry of the test run of its own (each instantiation is a suite of its own, run
+// alone), so that no entry nears its time limit on a busy machine: a row is a program run of half
+// a minute or more there.
 const ZTSectorMovieRow kSectorMovieRows[] = {
     {"FixtureDonks", "", 40},
     {"FixtureTerrain", "", 40},
@@ -232,7 +233,36 @@ std::string MovieRowName(const ::testing::TestParamInfo<ZTSectorMovieRow>& inInf
   return std::string(inInfo.param.mName ? inInfo.param.mName : inInfo.param.mSector);
 }
 
-INSTANTIATE_TEST_SUITE_P(Sectors, SectorMovieRunTest, ::testing::ValuesIn(kSectorMovieRows), MovieRowName);
-INSTANTIATE_TEST_SUITE_P(Arenas, SectorMovieRunTest, ::testing::ValuesIn(kArenaMovieRows), MovieRowName);
-INSTANTIATE_TEST_SUITE_P(ModeArenas, SectorMovieRunTest, ::testing::ValuesIn(kModeArenaMovieRows), MovieRowName);
+// One suite a row; the counts make a row added to a table without its suite fail to build.
+#define ZT_MOVIE_ROW(inSuite, inRows, inIndex) \
+  INSTANTIATE_TEST_SUITE_P(inSuite, SectorMovieRunTest, ::testing::Values(inRows[inIndex]), MovieRowName)
+
+static_assert(std::size(kSectorMovieRows) == 6);
+ZT_MOVIE_ROW(FixtureDonks, kSectorMovieRows, 0);
+ZT_MOVIE_ROW(FixtureTerrain, kSectorMovieRows, 1);
+ZT_MOVIE_ROW(FixtureReflect, kSectorMovieRows, 2);
+ZT_MOVIE_ROW(FixtureRagdoll, kSectorMovieRows, 3);
+ZT_MOVIE_ROW(FixtureExplosion, kSectorMovieRows, 4);
+ZT_MOVIE_ROW(FixtureShatter, kSectorMovieRows, 5);
+
+static_assert(std::size(kArenaMovieRows) == 8);
+ZT_MOVIE_ROW(SkirmishArena, kArenaMovieRows, 0);
+ZT_MOVIE_ROW(WormholeArena, kArenaMovieRows, 1);
+ZT_MOVIE_ROW(MapArena, kArenaMovieRows, 2);
+ZT_MOVIE_ROW(ArmouryArena, kArenaMovieRows, 3);
+ZT_MOVIE_ROW(ArmouryArenaShipSelect, kArenaMovieRows, 4);
+ZT_MOVIE_ROW(ArmouryArenaPause, kArenaMovieRows, 5);
+ZT_MOVIE_ROW(ArmouryArenaScoreboard, kArenaMovieRows, 6);
+ZT_MOVIE_ROW(SkirmishArenaShipSelect, kArenaMovieRows, 7);
+
+static_assert(std::size(kModeArenaMovieRows) == 9);
+ZT_MOVIE_ROW(ConquestArenaPlay, kModeArenaMovieRows, 0);
+ZT_MOVIE_ROW(TicketArenaPlay, kModeArenaMovieRows, 1);
+ZT_MOVIE_ROW(AssaultArenaPlay, kModeArenaMovieRows, 2);
+ZT_MOVIE_ROW(CoopArenaPlay, kModeArenaMovieRows, 3);
+ZT_MOVIE_ROW(BotArenaPlay, kModeArenaMovieRows, 4);
+ZT_MOVIE_ROW(SkirmishArenaPlay, kModeArenaMovieRows, 5);
+ZT_MOVIE_ROW(SurvivalArenaPlay, kModeArenaMovieRows, 6);
+ZT_MOVIE_ROW(DuelArenaPlay, kModeArenaMovieRows, 7);
+ZT_MOVIE_ROW(FleetArenaPlay, kModeArenaMovieRows, 8);
 }  // namespace
