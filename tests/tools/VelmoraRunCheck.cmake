@@ -93,8 +93,11 @@ if(STOP_AFTER)
                           ${PROGRAM} ${ARGS}
                   RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE errors TIMEOUT 120)
 else()
+  # A run waits for its load or ship and then runs its frames: on a busy two-core machine a
+  # sanitized run of a long match takes minutes. The time-out is only the last resort against a
+  # hang; the entry's own limit is a minute above it.
   execute_process(COMMAND ${CMAKE_COMMAND} -E env ${ENV} ${launcher} ${PROGRAM} ${ARGS}
-                  RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE errors TIMEOUT 120)
+                  RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE errors TIMEOUT 540)
 endif()
 # No virtual display here: the script said so, and the entry is skipped on that line.
 if(DISPLAY_SCRIPT AND output MATCHES "gl-window skipped:")

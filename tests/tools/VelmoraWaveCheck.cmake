@@ -21,7 +21,7 @@ set(conf ${TREE}/alsoft.conf)
 file(WRITE ${conf} "[general]\nchannels = mono\nsample-type = int16\nfrequency = 22050\ndither = false\n[wave]\nfile = ${wave}\n")
 execute_process(COMMAND ${CMAKE_COMMAND} -E env ${ENV} ZARNITH_ROOT_FOLDER=${TREE} ALSOFT_DRIVERS=wave
                         ALSOFT_CONF=${conf} ${PROGRAM} ${ARGS}
-                RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE errors TIMEOUT 120)
+                RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE errors TIMEOUT 540)
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "velmora exited with ${status}\n${output}\n${errors}")
 endif()

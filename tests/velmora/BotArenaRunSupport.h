@@ -73,8 +73,8 @@ inline std::vector<std::string> Answers(const std::string& inLog, size_t inFrom,
   }
   return answers;
 }
-// BotArena on inTree for inFrames frames at the fixed frame step with inCommands (console words by
-// frame), the pilot flying the fighter. The run's log, or empty when the run did not end; *outLoaded is where the sector had
+// BotArena on inTree for inFrames frames after its load at the fixed frame step with inCommands
+// (console words by frame, counted from the load too), the pilot flying the fighter. The run's log, or empty when the run did not end; *outLoaded is where the sector had
 // loaded (npos when it never did). A clean exit and no designer message are expected. When
 // inHasSeenEnough is given, the log is read as the run goes and the run is ended (as Ctrl-C would
 // end it) once inHasSeenEnough holds of it: a run that waits for an end that comes at a different
@@ -87,10 +87,10 @@ inline std::string RunBotArena(const std::filesystem::path& inTree, int inFrames
   *outLoaded = std::string::npos;
   ZTProgramRun run;
   if (!run.Start(inTree, {"BotArena"},
-                 ZTRunEnvironment(inTree, {"ZARNITH_QUIT_AFTER_FRAMES=" + std::to_string(inFrames),
+                 ZTRunEnvironment(inTree, {"ZARNITH_QUIT_AFTER_FRAMES=loaded/" + std::to_string(inFrames),
                                            "ZARNITH_FIXED_FRAME_SECONDS=0.0166667",
                                            "ZARNITH_TEST_SHIP=BotArena.Fighter",
-                                           "ZARNITH_TEST_COMMANDS=" + inCommands})))
+                                           "ZARNITH_TEST_COMMANDS=" + ZTKeyed("loaded", inCommands)})))
   {
     ADD_FAILURE() << "BotArena did not start";
     return std::string();

@@ -169,10 +169,11 @@ protected:
            (teams == std::string::npos ? std::string() : game.substr(teams));
   }
 
+  // A run's frames and its console words' frames counted from its sector's load.
   static std::vector<std::string> RunSettings(int inFrames, const std::string& inCommands)
   {
-    return {"ZARNITH_QUIT_AFTER_FRAMES=" + std::to_string(inFrames), "ZARNITH_FIXED_FRAME_SECONDS=0.0166667",
-            "ZARNITH_TEST_SHIP=BotArena.Fighter", "ZARNITH_TEST_COMMANDS=" + inCommands};
+    return {"ZARNITH_QUIT_AFTER_FRAMES=loaded/" + std::to_string(inFrames), "ZARNITH_FIXED_FRAME_SECONDS=0.0166667",
+            "ZARNITH_TEST_SHIP=BotArena.Fighter", "ZARNITH_TEST_COMMANDS=" + ZTKeyed("loaded", inCommands)};
   }
 };
 

@@ -20,12 +20,16 @@ namespace
 {
 using namespace zt_program_run;
 
-constexpr int kCaptureHostFrames = 2100;
-// The client outlasts the host: it reads on after the host has ended the game and dropped it.
-constexpr int kCaptureClientFrames = 2700;
-// The host unlocks PointA here: at 60 frames a second 20 s after its start, time for the client to
-// start and join; a slower machine only gives the join more time.
+// The runs' frames after the game's end: the client outlasts the host, reading on after the host
+// has ended the game and dropped it.
+constexpr int kCaptureHostFramesAfterEnd = 300;
+constexpr int kCaptureClientFramesAfterEnd = 600;
+// The host unlocks PointA this many frames after its load: at 60 frames a second 20 s, time for
+// the client to start and join; a slower machine only gives the join more time.
 constexpr int kUnlockFrame = 1200;
+// For the runs' wall-clock allowances: the frames up to the game's end and after it.
+constexpr int kCaptureHostFrames = kUnlockFrame + 600 + kCaptureHostFramesAfterEnd;
+constexpr int kCaptureClientFrames = kUnlockFrame + 600 + kCaptureClientFramesAfterEnd;
 const char* const kPointA = "ConquestArena.ConquestArenaSector.PointA";
 
 class CaptureProcessTest : public ZTTwoProgramTest
@@ -37,22 +41,24 @@ protected:
     return ZTGameRunConfig(inGamePort, "NoStartSectorAfterTheConquest") + ZTBotNamesConfig();
   }
 
-  std::vector<std::string> PilotEnvironment(const fs::path& inTree, int inFrames, const std::string& inCommands) const
+  // A pilot's run until inQuit (ZARNITH_QUIT_AFTER_FRAMES).
+  std::vector<std::string> PilotEnvironment(const fs::path& inTree, const std::string& inQuit,
+                                            const std::string& inCommands) const
   {
-    return ZTPilotEnvironment(Environment(inTree, ""), inFrames, "ConquestArena.Fighter", "", inCommands);
+    return ZTPilotEnvironment(Environment(inTree, ""), inQuit, "ConquestArena.Fighter", "", inCommands);
   }
 
-  // Reason and winner (and, with inFaction, PointA's faction) every 30 frames from inFirst (a run
-  // takes at most 256 console lines).
+  // Reason and winner (and, with inFaction, PointA's faction) every 30 frames from inFirst to
+  // inLast frames after the game's end (a run takes at most 256 console lines).
   static std::string Reads(int inFirst, int inLast, bool inFaction)
   {
     std::string commands;
     for (int frame = inFirst; frame + 2 < inLast; frame += 30)
     {
-      commands += std::to_string(frame) + ":GET Game mGameEndReason;" + std::to_string(frame + 1) +
-                  ":GET Game mWinnerFaction;";
+      commands += "gameend/" + std::to_string(frame) + ":GET Game mGameEndReason;gameend/" +
+                  std::to_string(frame + 1) + ":GET Game mWinnerFaction;";
       if (inFaction)
-        commands += std::to_string(frame + 2) + ":GET " + kPointA + " mFaction;";
+        commands += "gameend/" + std::to_string(frame + 2) + ":GET " + kPointA + " mFaction;";
     }
     return commands;
   }
@@ -60,7 +66,7 @@ protected:
   static std::vector<std::string> ValuesAfterEnd(const std::string& inLog) { return ZTValuesAfterEnd(inLog, false); }
 
   // The host of ConquestArena with inCommands on a free game port, once it takes joiners.
-  void StartHost(const std::string& inCommands, int inFrames = kCaptureHostFrames)
+  void StartHost(const std::string& inCommands, const std::string& inQuit)
   {
     constexpr int kPortTries = 3;
     for (int attempt = 1;; ++attempt)
@@ -68,7 +74,7 @@ protected:
       mGamePort = TakeFreeUdpPort();
       ASSERT_NE(mGamePort, 0);
       const fs::path host = MakeProgramTree(mTree.Path(), "host", Config(mGamePort));
-      ASSERT_TRUE(mHost.Start(host, {"host", "ConquestArena"}, PilotEnvironment(host, inFrames, inCommands)));
+      ASSERT_TRUE(mHost.Start(host, {"host", "ConquestArena"}, PilotEnvironment(host, inQuit, inCommands)));
       std::vector<Clock::time_point> seen;
       std::string why;
       if (WaitForLines(mHost, {"Okay, now accepting them again"}, seen, why))
@@ -83,19 +89,17 @@ protected:
 
 TEST_F(CaptureProcessTest, TheCaptureEndsTheConquestOnBothMachines)
 {
-  // PointA exists once the arena has loaded, at a frame that depends on the machine: the lock is
-  // repeated until surely after it. The bots stay where they spawn (faction 1's inside PointA), so
-  // the capture is the pilot's side's.
-  std::string hostCommands = "1:BRAINDEAD;";
-  for (int frame = 30; frame < 900; frame += 10)
-    hostCommands += std::to_string(frame) + ":SET " + kPointA + " mIsLocked TRUE;";
-  hostCommands += std::to_string(kUnlockFrame) + ":SET " + kPointA + " mIsLocked FALSE;";
-  hostCommands += Reads(kUnlockFrame + 300, kCaptureHostFrames, false);
+  // PointA exists once the arena has loaded: it is locked then. The bots stay where they spawn
+  // (faction 1's inside PointA), so the capture is the pilot's side's.
+  std::string hostCommands = "1:BRAINDEAD;loaded/0:SET " + std::string(kPointA) + " mIsLocked TRUE;";
+  hostCommands += "loaded/" + std::to_string(kUnlockFrame) + ":SET " + kPointA + " mIsLocked FALSE;";
+  hostCommands += Reads(30, kCaptureHostFramesAfterEnd, false);
 
-  ASSERT_NO_FATAL_FAILURE(StartHost(hostCommands));
+  ASSERT_NO_FATAL_FAILURE(StartHost(hostCommands, "gameend/" + std::to_string(kCaptureHostFramesAfterEnd)));
   const fs::path client = MakeProgramTree(mTree.Path(), "client", Config(mGamePort));
   ASSERT_TRUE(mClient.Start(client, {"join", "127.0.0.1"},
-                            PilotEnvironment(client, kCaptureClientFrames, Reads(600, kCaptureClientFrames, true))));
+                            PilotEnvironment(client, "gameend/" + std::to_string(kCaptureClientFramesAfterEnd),
+                                             Reads(30, kCaptureClientFramesAfterEnd, true))));
 
   ASSERT_NO_FATAL_FAILURE(ExpectBothEndByTheirFrames(kCaptureHostFrames, kCaptureClientFrames));
 

@@ -1,9 +1,9 @@
 // The flagship's Vexbeam across two runs of the program on loopback: a host of FleetArena flying
 // the flagship (faction 1) and a client joining it in the fighter (faction 2), 40 units apart.
 // Neither moves; the host's beam locks the fighter and deals 2 every half second, which the host
-// applies and sends on in the fighter's status. Both runs end by their frame counts with status
-// 0; the host has stepped its beam damage (a time above 0) and the client's fighter is hurt but
-// alive.
+// applies and sends on in the fighter's status. Both runs end by their frame counts, counted from
+// their own pilot's spawn, with status 0; the host has stepped its beam damage (a time above 0)
+// and the client's fighter, read 300 frames after it came, is hurt but alive.
 #include <gtest/gtest.h>
 
 #include <regex>
@@ -17,8 +17,11 @@ namespace
 {
 using namespace zt_program_run;
 
-constexpr int kFleetHostFrames = 900;
-constexpr int kFleetClientFrames = 700;
+// The host's frames after its flagship came: the client starts, joins and flies within them (on a
+// busy machine the host's frames slow down with the client's start). The client's frames after
+// its fighter came.
+constexpr int kFleetHostFrames = 1200;
+constexpr int kFleetClientFrames = 350;
 
 class FleetProcessTest : public ZTTwoProgramTest
 {
@@ -32,7 +35,7 @@ protected:
   std::vector<std::string> PilotEnvironment(const fs::path& inTree, int inFrames, const char* inShip,
                                             const std::string& inCommands) const
   {
-    return ZTPilotEnvironment(Environment(inTree, ""), inFrames, inShip, "", inCommands);
+    return ZTPilotEnvironment(Environment(inTree, ""), "spawned/" + std::to_string(inFrames), inShip, "", inCommands);
   }
 
   // The last number with a fraction that the console's GET wrote on a line of its own, or -1.
@@ -50,15 +53,16 @@ protected:
 TEST_F(FleetProcessTest, TheFlagshipsBeamHurtsTheJoinedFighter)
 {
   StartHost(Config, "", "FleetArena",
-            ZTPilotEnvironment({}, kFleetHostFrames, "FleetArena.Flagship",
-                               "", "850:GET Player mMainEntity.mLastVexbeamDamageReplication"),
+            ZTPilotEnvironment({}, "spawned/" + std::to_string(kFleetHostFrames), "FleetArena.Flagship", "",
+                               "spawned/" + std::to_string(kFleetHostFrames - 50) +
+                                   ":GET Player mMainEntity.mLastVexbeamDamageReplication"),
             "Okay, now accepting them again");
   if (HasFatalFailure())
     return;
   const fs::path client = MakeProgramTree(mTree.Path(), "client", Config(mGamePort));
   ASSERT_TRUE(mClient.Start(client, {"join", "127.0.0.1"},
                             PilotEnvironment(client, kFleetClientFrames, "FleetArena.Fighter",
-                                             "650:GET Player mMainEntity.mHealth")));
+                                             "spawned/300:GET Player mMainEntity.mHealth")));
 
   ASSERT_NO_FATAL_FAILURE(ExpectBothEndByTheirFrames(kFleetHostFrames, kFleetClientFrames));
 

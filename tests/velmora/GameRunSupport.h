@@ -6,6 +6,7 @@
 #include <limits>
 #include <regex>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace zt_program_run
@@ -35,18 +36,25 @@ inline std::string ZTBotNamesConfig()
   return config;
 }
 
-// inEnvironment with a pilot flying inShip for inFrames frames, its input (none when empty) and
-// console commands.
-inline std::vector<std::string> ZTPilotEnvironment(std::vector<std::string> inEnvironment, int inFrames,
+// inEnvironment with a pilot flying inShip until inQuit (ZARNITH_QUIT_AFTER_FRAMES: frames, or
+// frames after an event such as "spawned/600"), its input (none when empty) and console commands.
+inline std::vector<std::string> ZTPilotEnvironment(std::vector<std::string> inEnvironment, const std::string& inQuit,
                                                    const std::string& inShip, const std::string& inInput,
                                                    const std::string& inCommands)
 {
-  inEnvironment.push_back("ZARNITH_QUIT_AFTER_FRAMES=" + std::to_string(inFrames));
+  inEnvironment.push_back("ZARNITH_QUIT_AFTER_FRAMES=" + inQuit);
   inEnvironment.push_back("ZARNITH_TEST_SHIP=" + inShip);
   if (!inInput.empty())
     inEnvironment.push_back("ZARNITH_TEST_INPUT=" + inInput);
   inEnvironment.push_back("ZARNITH_TEST_COMMANDS=" + inCommands);
   return inEnvironment;
+}
+
+inline std::vector<std::string> ZTPilotEnvironment(std::vector<std::string> inEnvironment, int inFrames,
+                                                   const std::string& inShip, const std::string& inInput,
+                                                   const std::string& inCommands)
+{
+  return ZTPilotEnvironment(std::move(inEnvironment), std::to_string(inFrames), inShip, inInput, inCommands);
 }
 
 // The numbers the console's GETs wrote, each on a line of its own, after the game's end line: at

@@ -17,7 +17,8 @@ using namespace zt_program_run;
 
 // The host plays on until the test ends it, once the client has read what it learnt.
 constexpr int kJoinHostFrames = 6000;
-constexpr int kJoinClientFrames = 500;
+// The client's frames after its fighter came.
+constexpr int kJoinClientFrames = 360;
 const char* const kJoinPointA = "JoinArena.JoinArenaSector.PointA";
 const char* const kJoinRepair = "JoinArena.JoinArenaSector.Repair";
 
@@ -26,10 +27,10 @@ class JoinProcessTest : public ZTTwoProgramTest
 protected:
   static std::string Config(int inGamePort) { return ZTGameRunConfig(inGamePort, "NoStartSectorAfterTheJoin"); }
 
-  std::vector<std::string> PilotEnvironment(const fs::path& inTree, int inFrames, const std::string& inInput,
+  std::vector<std::string> PilotEnvironment(const fs::path& inTree, const std::string& inQuit, const std::string& inInput,
                                             const std::string& inCommands) const
   {
-    return ZTPilotEnvironment(Environment(inTree, ""), inFrames, "JoinArena.Fighter", inInput, inCommands);
+    return ZTPilotEnvironment(Environment(inTree, ""), inQuit, "JoinArena.Fighter", inInput, inCommands);
   }
 };
 }  // namespace
@@ -38,20 +39,17 @@ TEST_F(JoinProcessTest, AJoiningClientLearnsTheCaptureAndTheTakenDepotFromTheWel
 {
   // The depot is taken through the console: a ship's flight does not yet begin a collision with
   // a depot it passes through. Off as a script switch leaves it, so it does not come back. The
-  // depot exists once the arena has loaded, at a frame that depends on the machine: the switch is
-  // repeated until surely after it.
+  // depot exists once the arena has loaded.
   const std::string hostInput;
   const std::string repair(kJoinRepair);
-  std::string hostCommands;
-  for (int frame = 100; frame < 290; frame += 10)
-    hostCommands += std::to_string(frame) + ":SET " + repair + " mLastTimeUsed 1e37;" + std::to_string(frame + 1) +
-                    ":SET " + repair + " mIsActive FALSE;";
-  hostCommands += "300:GET " + repair + " mIsActive";
-  // PointA's owner and the depot's state, in pairs, every 15 frames from soon after the join.
+  const std::string hostCommands = "loaded/10:SET " + repair + " mLastTimeUsed 1e37;loaded/11:SET " + repair +
+                                   " mIsActive FALSE;loaded/200:GET " + repair + " mIsActive";
+  // PointA's owner and the depot's state, in pairs, every 15 frames from the client's fighter's
+  // spawn on.
   std::string clientCommands;
-  for (int frame = 150; frame + 1 < kJoinClientFrames; frame += 15)
-    clientCommands += std::to_string(frame) + ":GET " + kJoinPointA + " mFaction;" + std::to_string(frame + 1) +
-                      ":GET " + kJoinRepair + " mIsActive;";
+  for (int frame = 0; frame + 11 < kJoinClientFrames; frame += 15)
+    clientCommands += "spawned/" + std::to_string(frame) + ":GET " + kJoinPointA + " mFaction;spawned/" +
+                      std::to_string(frame + 1) + ":GET " + kJoinRepair + " mIsActive;";
 
   constexpr int kJoinPortTries = 3;
   for (int attempt = 1;; ++attempt)
@@ -59,7 +57,7 @@ TEST_F(JoinProcessTest, AJoiningClientLearnsTheCaptureAndTheTakenDepotFromTheWel
     mGamePort = TakeFreeUdpPort();
     ASSERT_NE(mGamePort, 0);
     const fs::path host = MakeProgramTree(mTree.Path(), "host", Config(mGamePort));
-    ASSERT_TRUE(mHost.Start(host, {"host", "JoinArena"}, PilotEnvironment(host, kJoinHostFrames, hostInput, hostCommands)));
+    ASSERT_TRUE(mHost.Start(host, {"host", "JoinArena"}, PilotEnvironment(host, std::to_string(kJoinHostFrames), hostInput, hostCommands)));
     std::vector<Clock::time_point> seen;
     std::string why;
     if (WaitForLines(mHost, {"Okay, now accepting them again"}, seen, why))
@@ -75,11 +73,11 @@ TEST_F(JoinProcessTest, AJoiningClientLearnsTheCaptureAndTheTakenDepotFromTheWel
     std::string why;
     ASSERT_TRUE(WaitForLines(mHost, {"CaptureLog says: PointA captured"}, seen, why)) << why << Logs();
     seen.clear();
-    // The read of the depot at frame 300: a line of its own.
+    // The read of the depot 200 frames after the load: a line of its own.
     ASSERT_TRUE(WaitForLines(mHost, {"\nFALSE"}, seen, why)) << why << Logs();
   }
   const fs::path client = MakeProgramTree(mTree.Path(), "client", Config(mGamePort));
-  ASSERT_TRUE(mClient.Start(client, {"join", "127.0.0.1"}, PilotEnvironment(client, kJoinClientFrames, "", clientCommands)));
+  ASSERT_TRUE(mClient.Start(client, {"join", "127.0.0.1"}, PilotEnvironment(client, "spawned/" + std::to_string(kJoinClientFrames), "", clientCommands)));
 
   int clientStatus = -1;
   ASSERT_TRUE(mClient.WaitForEnd(kJoinClientFrames, clientStatus)) << "the client did not end" << Logs();

@@ -45,10 +45,11 @@ TEST(MapArenaProcessTest, WithoutACameraInTheQuadrantTheMapWarnsAndStaysClosed)
   ASSERT_EQ(std::system(command.c_str()), 0) << command;
 
   ZTProgramRun run;
-  constexpr int kFrames = 700;
+  // Frames after the pilot's fighter came.
+  constexpr int kFrames = 620;
   const std::vector<std::string> environment =
-      ZTPilotEnvironment(ZTRunEnvironment(tree), kFrames, "MapArena.Fighter", "400:69:0:1;401:69:1:1",
-                         "600:GET Player mBrain.mUniverseMap.mIsEnabled");
+      ZTPilotEnvironment(ZTRunEnvironment(tree), "spawned/" + std::to_string(kFrames), "MapArena.Fighter",
+                         "spawned/320:69:0:1;spawned/321:69:1:1", "spawned/520:GET Player mBrain.mUniverseMap.mIsEnabled");
   ASSERT_TRUE(run.Start(tree, {"MapArena"}, environment));
   int status = 0;
   ASSERT_TRUE(run.WaitForEnd(Clock::now() + kLineAllowance + kFrames * kFrameAllowance, status)) << Tail(run.Output());

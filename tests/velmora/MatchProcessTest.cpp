@@ -24,7 +24,10 @@ namespace
 {
 using namespace zt_program_run;
 
-// The whole duel: up to 1800 frames of the host; each run's wait allows its start-up and frames.
+// The runs end these many frames after the duel's end; each run's wait allows its start-up and
+// the whole duel (up to 1800 frames of the host).
+constexpr int kHostFramesAfterEnd = 200;
+constexpr int kClientFramesAfterEnd = 160;
 constexpr int kHostFrames = 1800;
 constexpr int kClientFrames = 1500;
 
@@ -39,21 +42,24 @@ protected:
     return ZTGameRunConfig(inGamePort, "NoStartSectorAfterTheDuel") + "[GameLogic]\r\nNoBots = 1\r\n";
   }
 
-  std::vector<std::string> PilotEnvironment(const fs::path& inTree, int inFrames, const char* inInput,
+  // A pilot's run until inFramesAfterEnd frames after the duel's end, its fire keyed to its
+  // fighter's spawn.
+  std::vector<std::string> PilotEnvironment(const fs::path& inTree, int inFramesAfterEnd, const char* inInput,
                                             const std::string& inCommands) const
   {
-    return ZTPilotEnvironment(Environment(inTree, ""), inFrames, "DuelArena.Fighter", inInput, inCommands);
+    return ZTPilotEnvironment(Environment(inTree, ""), "gameend/" + std::to_string(inFramesAfterEnd),
+                              "DuelArena.Fighter", inInput, inCommands);
   }
 
   // The client's reads: game time, end reason and winner on three frames in a row, every
-  // kClientReadEvery frames up to the end of its run.
+  // kClientReadEvery frames after the game's end up to the end of its run.
   static std::string ClientReads()
   {
     constexpr int kClientReadEvery = 15;
     std::string commands;
-    for (int frame = 300; frame + 2 < kClientFrames; frame += kClientReadEvery)
-      commands += std::to_string(frame) + ":GET Game mGameTime;" + std::to_string(frame + 1) +
-                  ":GET Game mGameEndReason;" + std::to_string(frame + 2) + ":GET Game mWinnerFaction;";
+    for (int frame = 15; frame + 2 < kClientFramesAfterEnd; frame += kClientReadEvery)
+      commands += "gameend/" + std::to_string(frame) + ":GET Game mGameTime;gameend/" + std::to_string(frame + 1) +
+                  ":GET Game mGameEndReason;gameend/" + std::to_string(frame + 2) + ":GET Game mWinnerFaction;";
     return commands;
   }
 
@@ -87,9 +93,9 @@ TEST_F(MatchProcessTest, TheDuelEndsWithTheSameWinnerOnBothMachines)
     ASSERT_NE(mGamePort, 0);
     const fs::path host = MakeProgramTree(mTree.Path(), "host", Config(mGamePort));
     ASSERT_TRUE(mHost.Start(host, {"host", "DuelArena"},
-                            PilotEnvironment(host, kHostFrames, "300+60:1019:0:32767",
-                                             "1750:GET Game mGameEndReason;1751:GET Game mWinnerFaction;"
-                                             "1752:GET Game mGameTime;1753:GET Player mBrain.mTotalKillsInGame")));
+                            PilotEnvironment(host, kHostFramesAfterEnd, "spawned/220+60:1019:0:32767",
+                                             "gameend/30:GET Game mGameEndReason;gameend/31:GET Game mWinnerFaction;"
+                                             "gameend/32:GET Game mGameTime;gameend/33:GET Player mBrain.mTotalKillsInGame")));
     std::vector<Clock::time_point> seen;
     if (WaitForLines(mHost, {"Okay, now accepting them again"}, seen, why))
       break;
@@ -99,7 +105,7 @@ TEST_F(MatchProcessTest, TheDuelEndsWithTheSameWinnerOnBothMachines)
   }
   const fs::path client = MakeProgramTree(mTree.Path(), "client", Config(mGamePort));
   ASSERT_TRUE(mClient.Start(client, {"join", "127.0.0.1"},
-                            PilotEnvironment(client, kClientFrames, "240+60:1019:0:-32768", ClientReads())));
+                            PilotEnvironment(client, kClientFramesAfterEnd, "spawned/160+60:1019:0:-32768", ClientReads())));
 
   ASSERT_NO_FATAL_FAILURE(ExpectBothEndByTheirFrames(kHostFrames, kClientFrames));
 

@@ -20,8 +20,9 @@ namespace
 using namespace zt_program_run;
 using namespace zt_bot_arena_run;
 
-// One arena alone for a number of frames at the fixed frame step, its pilot flying the arena's
-// fighter: started, then waited for, so that several run side by side.
+// One arena alone for a number of frames after its load at the fixed frame step (its console
+// words' frames counted from the load too), its pilot flying the arena's fighter: started, then
+// waited for, so that several run side by side.
 class ArenaRun
 {
 public:
@@ -31,10 +32,10 @@ public:
     mFrames = inFrames;
     mTree = MakeProgramTree(mRoot.Path(), "arena", GameConfigInASmallWindow());
     mStarted = mRun.Start(mTree, {inArena},
-                          ZTRunEnvironment(mTree, {"ZARNITH_QUIT_AFTER_FRAMES=" + std::to_string(inFrames),
+                          ZTRunEnvironment(mTree, {"ZARNITH_QUIT_AFTER_FRAMES=loaded/" + std::to_string(inFrames),
                                                    "ZARNITH_FIXED_FRAME_SECONDS=0.0166667",
                                                    "ZARNITH_TEST_SHIP=" + inArena + ".Fighter",
-                                                   "ZARNITH_TEST_COMMANDS=" + inCommands}));
+                                                   "ZARNITH_TEST_COMMANDS=" + ZTKeyed("loaded", inCommands)}));
   }
 
   // The run's log from the sector's load on (empty when it never started, loaded or ended).

@@ -16,8 +16,10 @@ using namespace zt_program_run;
 class PrototypeProcessTest : public ZTTwoProgramTest
 {
 protected:
-  // Runs inSector for inFrames frames with the input and reads given; the run must end with
-  // status 0. Answers the values the reads logged (one line each), in order.
+  // Runs inSector for inFrames frames after its load with the input and reads given, their frames
+  // counted from the load too, at a fixed 60th of a second a frame (the walks, rolls and drives
+  // are game time); the run must end with status 0. Answers the values the reads logged (one
+  // line each), in order.
   std::vector<std::string> Run(const char* inSector, int inFrames, const std::string& inInput,
                                const std::string& inCommands, const std::string& inConfig = "")
   {
@@ -26,10 +28,11 @@ protected:
                                           "[Display]\r\nWidth = 320\r\nHeight = 240\r\nFullscreen = 0\r\n" +
                                               inConfig + "[Log]\r\nUsePCLogging = 1\r\n");
     std::vector<std::string> environment = Environment(tree, "");
-    environment.push_back("ZARNITH_QUIT_AFTER_FRAMES=" + std::to_string(inFrames));
+    environment.push_back("ZARNITH_QUIT_AFTER_FRAMES=loaded/" + std::to_string(inFrames));
+    environment.push_back("ZARNITH_FIXED_FRAME_SECONDS=0.0166667");
     if (!inInput.empty())
-      environment.push_back("ZARNITH_TEST_INPUT=" + inInput);
-    environment.push_back("ZARNITH_TEST_COMMANDS=" + inCommands);
+      environment.push_back("ZARNITH_TEST_INPUT=" + ZTKeyed("loaded", inInput));
+    environment.push_back("ZARNITH_TEST_COMMANDS=" + ZTKeyed("loaded", inCommands));
     std::vector<std::string> values;
     EXPECT_TRUE(mHost.Start(tree, {inSector}, environment));
     int status = -1;
@@ -102,8 +105,8 @@ namespace
 {
 TEST_F(PrototypeProcessTest, KlonkRollsTheBallAlongTheLook)
 {
-  // With the physics runtime the body is joined and the ball rolls: W held from frame 300 (after
-  // the load) to 420 rolls it along the look, +x, far from where it settled.
+  // With the physics runtime the body is joined and the ball rolls: W held from frame 300 after
+  // the load to 420 rolls it along the look, +x, far from where it settled.
   const std::vector<std::string> values =
       Run("KlonkArena", 600, "300:87:0:0;420:87:1:0",
           "290:GET Player mMainEntity.mLocation;550:GET Player mMainEntity.mLocation",
@@ -128,8 +131,8 @@ TEST_F(PrototypeProcessTest, JeepWalkerGetsInAndDrivesOff)
 #endif
   // On foot beside the car at first (by its door, on the ground); pad A after the load walks to
   // the door, turns to the car and gets in, so the car is the main entity by frame 880; the
-  // right trigger held from 900 to 1200 drives it off along +x. Frames at the loop's pace of 60
-  // a second.
+  // right trigger held from 900 to 1200 drives it off along +x. Frames after the load, a 60th of
+  // a second each.
   const std::vector<std::string> values =
       Run("JeepArena", 1500, "300:1000:0:0;900:1021:0:0;1200:1021:1:0",
           "280:GET Player mMainEntity;281:GET Player mMainEntity.mLocation;880:GET Player mMainEntity;"

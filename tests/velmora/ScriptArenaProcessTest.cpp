@@ -22,11 +22,12 @@ TEST(ScriptArenaProcessTest, ScriptsSpawnABotAndTheStatisticsKeepCountingAcrossR
   {
     ZTProgramRun run;
     std::vector<std::string> environment =
-        ZTPilotEnvironment(ZTRunEnvironment(tree), 700, "ScriptArena.Fighter", "",
-                           "650:GET Universe mAvatars.1.mFaction;651:GET Game mGameEndReason;652:GET Player "
-                           "mBrain.mPermaStats.mDeathmatchCount");
-    // Frame 650 is after the six-second match and before the results return to the start: on a
-    // loaded machine slower frames each took more game time, and the results had gone by then.
+        ZTPilotEnvironment(ZTRunEnvironment(tree), "gameend/100", "ScriptArena.Fighter", "",
+                           "gameend/50:GET Universe mAvatars.1.mFaction;gameend/51:GET Game mGameEndReason;"
+                           "gameend/52:GET Player mBrain.mPermaStats.mDeathmatchCount");
+    // The reads come after the six-second match's end and before the results return to the
+    // start, a span of game time: on a loaded machine slower frames each took more game time,
+    // and the results had gone by then.
     environment.push_back("ZARNITH_FIXED_FRAME_SECONDS=0.0166667");
     ASSERT_TRUE(run.Start(tree, {"ScriptArena"}, environment));
     int status = 0;

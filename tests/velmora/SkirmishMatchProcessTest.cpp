@@ -3,8 +3,9 @@
 // both pilots flying back and forth along the arena's axis (a second each way, the sticks are in
 // the world's frame) and firing at the other along it. The
 // host's commands shorten the game to kSkirmishGameSeconds and lift the score limit, so the game ends
-// by its clock (reason 0). Both runs end by their frame counts with status 0, and both logs hold
-// the game's end with the same reason and winner. The fighters aim at each other, so their bolts
+// by its clock (reason 0), which steps a 60th of a second a frame on both. Both runs end by their
+// frame counts after the game's end with status 0, and both logs hold the game's end with the
+// same reason and winner. The fighters aim at each other, so their bolts
 // strike the other's hull: by the end the host has counted a kill.
 //
 // The host creates on the joiner every player record, bot and ship of the arena: a reference to
@@ -22,11 +23,15 @@ namespace
 {
 using namespace zt_program_run;
 
-// Long enough for the client to start and join on a loaded machine before the game ends.
+// Long enough for the client to start and join before the game ends: game time, so a busy
+// machine's slower frames give the client more time.
 constexpr int kSkirmishGameSeconds = 25;
-// About 10 s past the time-out at 60 frames a second; a slower frame only adds game time.
-constexpr int kSkirmishHostFrames = 2100;
-constexpr int kSkirmishClientFrames = 1800;
+// The frames after the game's end: the client's reads end before the host's, which drops it.
+constexpr int kSkirmishHostFramesAfterEnd = 200;
+constexpr int kSkirmishClientFramesAfterEnd = 120;
+// For the wall-clock allowance of each run: the game, and the load before it.
+constexpr int kSkirmishHostFrames = kSkirmishGameSeconds * 60 + kSkirmishHostFramesAfterEnd + 300;
+constexpr int kSkirmishClientFrames = kSkirmishGameSeconds * 60 + kSkirmishClientFramesAfterEnd;
 
 class SkirmishMatchProcessTest : public ZTTwoProgramTest
 {
@@ -36,16 +41,20 @@ protected:
   static std::string Config(int inGamePort) { return ZTGameRunConfig(inGamePort, "NoStartSectorAfterTheMatch"); }
 
   // inToward: +1 for the pilot that aims toward +x (the host's), -1 for the other.
-  std::vector<std::string> PilotEnvironment(const fs::path& inTree, int inFrames, int inToward,
+  std::vector<std::string> PilotEnvironment(const fs::path& inTree, int inFramesAfterEnd, int inToward,
                                             const std::string& inCommands) const
   {
-    // From frame 240 on: thrust forward for a second and back for a second, over and over, so the
-    // fighter flies about its generator, and the aim stick held toward the other side (it fires).
+    // From a second after the fighter came: thrust forward for a second and back for a second,
+    // over and over, so the fighter flies about its generator, and the aim stick held toward the
+    // other side (it fires).
     const std::string ahead = inToward > 0 ? "32767" : "-32768";
     const std::string back = inToward > 0 ? "-32768" : "32767";
-    return ZTPilotEnvironment(Environment(inTree, ""), inFrames, "SkirmishArena.Fighter",
-                              "240+120:1017:0:" + ahead + ";300+120:1017:0:" + back + ";240+60:1019:0:" + ahead,
-                              inCommands);
+    std::vector<std::string> environment = ZTPilotEnvironment(
+        Environment(inTree, ""), "gameend/" + std::to_string(inFramesAfterEnd), "SkirmishArena.Fighter",
+        "spawned/60+120:1017:0:" + ahead + ";spawned/120+120:1017:0:" + back + ";spawned/60+60:1019:0:" + ahead,
+        inCommands);
+    environment.push_back("ZARNITH_FIXED_FRAME_SECONDS=0.0166667");
+    return environment;
   }
 
   // Starts the host on a game port found free; another when that one was taken before the host
@@ -58,7 +67,8 @@ protected:
       mGamePort = TakeFreeUdpPort();
       ASSERT_NE(mGamePort, 0);
       const fs::path host = MakeProgramTree(mTree.Path(), "host", Config(mGamePort));
-      ASSERT_TRUE(mHost.Start(host, {"host", "SkirmishArena"}, PilotEnvironment(host, kSkirmishHostFrames, 1, inCommands)));
+      ASSERT_TRUE(mHost.Start(host, {"host", "SkirmishArena"},
+                              PilotEnvironment(host, kSkirmishHostFramesAfterEnd, 1, inCommands)));
       std::vector<Clock::time_point> seen;
       std::string why;
       if (WaitForLines(mHost, {"Okay, now accepting them again"}, seen, why))
@@ -70,13 +80,13 @@ protected:
   }
 
   // The reads after the game's end: reason and winner on two frames in a row, every 15 frames
-  // from inFirst to inLast.
+  // from inFirst to inLast frames after it.
   static std::string Reads(int inFirst, int inLast)
   {
     std::string commands;
     for (int frame = inFirst; frame + 1 < inLast; frame += 15)
-      commands += std::to_string(frame) + ":GET Game mGameEndReason;" + std::to_string(frame + 1) +
-                  ":GET Game mWinnerFaction;";
+      commands += "gameend/" + std::to_string(frame) + ":GET Game mGameEndReason;gameend/" +
+                  std::to_string(frame + 1) + ":GET Game mWinnerFaction;";
     return commands;
   }
 
@@ -108,22 +118,21 @@ protected:
 
 TEST_F(SkirmishMatchProcessTest, TheDeathmatchTimesOutWithTheSameWinnerOnBothMachines)
 {
-  // The rules exist once the arena has loaded, at a frame that depends on the machine's load: the
-  // lines are repeated until surely after it. SET names them by their object's name ("Game" is a
+  // The rules exist once the arena has loaded. SET names them by their object's name ("Game" is a
   // name only the reads know).
   const std::string rules = "SET SkirmishDeathMatchGameLogic_1 ";
-  std::string hostCommands;
-  for (int frame = 60; frame < 900; frame += 60)
-    hostCommands += std::to_string(frame) + ":" + rules + "mMaxTeamScore 100000;" + std::to_string(frame + 1) + ":" +
-                    rules + "mGameDuration " + std::to_string(kSkirmishGameSeconds) + ";";
-  hostCommands += Reads(kSkirmishGameSeconds * 60, kSkirmishHostFrames - 20);
-  hostCommands += std::to_string(kSkirmishHostFrames - 10) + ":GET Game mTeams.0.mScore;" +
-                  std::to_string(kSkirmishHostFrames - 9) + ":GET Game mTeams.1.mScore;";
+  std::string hostCommands = "loaded/1:" + rules + "mMaxTeamScore 100000;loaded/2:" + rules + "mGameDuration " +
+                             std::to_string(kSkirmishGameSeconds) + ";";
+  hostCommands += Reads(30, kSkirmishHostFramesAfterEnd - 20);
+  hostCommands += "gameend/" + std::to_string(kSkirmishHostFramesAfterEnd - 10) + ":GET Game mTeams.0.mScore;" +
+                  "gameend/" + std::to_string(kSkirmishHostFramesAfterEnd - 9) + ":GET Game mTeams.1.mScore;";
   StartHostOf(hostCommands);
   if (HasFatalFailure())
     return;
   const fs::path client = MakeProgramTree(mTree.Path(), "client", Config(mGamePort));
-  ASSERT_TRUE(mClient.Start(client, {"join", "127.0.0.1"}, PilotEnvironment(client, kSkirmishClientFrames, -1, Reads(300, kSkirmishClientFrames))));
+  ASSERT_TRUE(mClient.Start(client, {"join", "127.0.0.1"},
+                            PilotEnvironment(client, kSkirmishClientFramesAfterEnd, -1,
+                                             Reads(30, kSkirmishClientFramesAfterEnd))));
 
   ASSERT_NO_FATAL_FAILURE(ExpectBothEndByTheirFrames(kSkirmishHostFrames, kSkirmishClientFrames));
   // The client played: its pilot's ship was created on the host.

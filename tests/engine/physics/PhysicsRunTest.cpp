@@ -17,10 +17,10 @@ TEST(PhysicsRunTest, ADroppedCrateRestsOnTheFloor)
   ZTProgramRun run;
   ASSERT_TRUE(
       run.Start(tree, {"FixturePhysics"},
-                ZTRunEnvironment(tree, {"ZARNITH_QUIT_AFTER_FRAMES=300",
-                                        "ZARNITH_TEST_COMMANDS=280:GET FixturePhysics.Crate mLocation.mZ"})));
+                ZTRunEnvironment(tree, {"ZARNITH_QUIT_AFTER_FRAMES=loaded/300", "ZARNITH_FIXED_FRAME_SECONDS=0.0166667",
+                                        "ZARNITH_TEST_COMMANDS=loaded/280:GET FixturePhysics.Crate mLocation.mZ"})));
   int status = 0;
-  ASSERT_TRUE(run.WaitForEnd(Clock::now() + std::chrono::seconds(120), status)) << Tail(run.Output());
+  ASSERT_TRUE(run.WaitForEnd(Clock::now() + std::chrono::minutes(3), status)) << Tail(run.Output());
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << Tail(run.Output());
   const std::string log = run.Log();
   EXPECT_NE(log.find("Initted Ageia PhysX 2.8.1"), std::string::npos) << Tail(log);

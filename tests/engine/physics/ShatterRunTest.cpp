@@ -12,12 +12,13 @@ TEST(ShatterRunTest, TheCrateShattersTheBall)
   TempFolder root;
   const fs::path tree = MakeProgramTree(root.Path(), "shatter",
                                         "[Physics]\r\nUseExternalPhysicsEngine = 1\r\n[Log]\r\nUsePCLogging = 1\r\n");
-  // A fixed frame step and frames to spare: on a loaded machine the sector's load took frames and
-  // the crate had not reached the ball when the run ended.
+  // The fall is game time: a fixed frame step, and the frames counted from the sector's load,
+  // however many frames the load took.
   ZTProgramRun run;
-  ASSERT_TRUE(run.Start(tree, {"FixtureShatter"}, ZTRunEnvironment(tree, {"ZARNITH_QUIT_AFTER_FRAMES=420", "ZARNITH_FIXED_FRAME_SECONDS=0.0166667"})));
+  ASSERT_TRUE(run.Start(tree, {"FixtureShatter"},
+                        ZTRunEnvironment(tree, {"ZARNITH_QUIT_AFTER_FRAMES=loaded/300", "ZARNITH_FIXED_FRAME_SECONDS=0.0166667"})));
   int status = 0;
-  ASSERT_TRUE(run.WaitForEnd(Clock::now() + std::chrono::seconds(150), status)) << Tail(run.Output());
+  ASSERT_TRUE(run.WaitForEnd(Clock::now() + std::chrono::minutes(3), status)) << Tail(run.Output());
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << Tail(run.Output());
   const std::string log = run.Log();
   const size_t loaded = log.find("Done loading sector FixtureShatter");

@@ -23,7 +23,7 @@ TEST(FrameRunTest, TheMovieOfFixtureRenderEndsOnTheBlockInItsColour)
   const fs::path shots = tree / "VelmoraGame" / "ScreenShots";
   ZTProgramRun run;
   const std::vector<std::string> environment = ZTRunEnvironment(
-      tree, {"ZARNITH_STARTUP_SECONDS=0", "ZARNITH_SCREENSHOT_PNG=1", "ZARNITH_QUIT_AFTER_FRAMES=40"});
+      tree, {"ZARNITH_STARTUP_SECONDS=0", "ZARNITH_SCREENSHOT_PNG=1", "ZARNITH_QUIT_AFTER_FRAMES=loaded/40"});
   ASSERT_TRUE(run.Start(tree, {"FixtureRender", "dumpmovie"}, environment));
   int status = 0;
   ASSERT_TRUE(run.WaitForEnd(Clock::now() + std::chrono::seconds(240), status)) << Tail(run.Output());

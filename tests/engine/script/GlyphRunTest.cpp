@@ -13,10 +13,10 @@ TEST(GlyphRunTest, FakeGlyphFindsThenLosesTheMoon)
   ZTProgramRun run;
   ASSERT_TRUE(
       run.Start(tree, {"FixtureGlyph"},
-                ZTRunEnvironment(tree, {"ZARNITH_QUIT_AFTER_FRAMES=240",
-                                        "ZARNITH_TEST_COMMANDS=100:fakeglyph moon;160:FAKEGLYPH none"})));
+                ZTRunEnvironment(tree, {"ZARNITH_QUIT_AFTER_FRAMES=loaded/240",
+                                        "ZARNITH_TEST_COMMANDS=loaded/100:fakeglyph moon;loaded/160:FAKEGLYPH none"})));
   int status = 0;
-  ASSERT_TRUE(run.WaitForEnd(Clock::now() + std::chrono::seconds(120), status)) << Tail(run.Output());
+  ASSERT_TRUE(run.WaitForEnd(Clock::now() + std::chrono::minutes(3), status)) << Tail(run.Output());
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << Tail(run.Output());
   const std::string log = run.Log();
   size_t at = 0;

@@ -40,10 +40,10 @@ using Clock = std::chrono::steady_clock;
 // the test, while a run that stops getting anywhere still fails in time. Each awaited log line
 // has kLineAllowance from the one before it (or from the start of the wait): one step, such as a
 // start-up to its sector loaded, takes seconds, and the wait ends as soon as the line shows. A
-// run that ends by its frame count has kLineAllowance for its start-up and kFrameAllowance for
-// each frame (three times the 60-a-second pace).
-constexpr std::chrono::seconds kLineAllowance(120);
-constexpr std::chrono::milliseconds kFrameAllowance(50);
+// run that ends by its frame count has kLineAllowance for its start-up (and the load or spawn its
+// frames are keyed to) and kFrameAllowance for each frame (six times the 60-a-second pace).
+constexpr std::chrono::seconds kLineAllowance(180);
+constexpr std::chrono::milliseconds kFrameAllowance(100);
 constexpr std::chrono::seconds kStopTimeout(20);
 constexpr std::chrono::milliseconds kPollInterval(10);
 
@@ -286,6 +286,26 @@ inline std::vector<std::string> ZTRunEnvironment(const fs::path& inTree,
                                           "ZARNITH_NET_LOOPBACK_ONLY=1", "ALSOFT_DRIVERS=null"};
   environment.insert(environment.end(), inExtra.begin(), inExtra.end());
   return environment;
+}
+
+// inList, items "F:..." or "F+P:..." as ZARNITH_TEST_COMMANDS and ZARNITH_TEST_INPUT take them, with
+// each item's frame counted from event inEvent ("loaded/F:..."); an item without a frame stays.
+inline std::string ZTKeyed(const std::string& inEvent, const std::string& inList)
+{
+  std::string keyed;
+  size_t from = 0;
+  while (from <= inList.size())
+  {
+    size_t end = inList.find(';', from);
+    if (end == std::string::npos)
+      end = inList.size();
+    const std::string item = inList.substr(from, end - from);
+    if (!keyed.empty() || from > 0)
+      keyed += ";";
+    keyed += (!item.empty() && item[0] >= '0' && item[0] <= '9' ? inEvent + "/" : "") + item;
+    from = end + 1;
+  }
+  return keyed;
 }
 
 inline std::string Tail(const std::string& inText, size_t inCount = 6000)

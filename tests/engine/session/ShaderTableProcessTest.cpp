@@ -28,8 +28,8 @@ TEST_F(ShaderTableProcessTest, TheFirstRunBuildsAndSavesTheTableTheSecondLoadsIt
   fs::remove(table);
   fs::remove(tree / "VelmoraGame" / "CookedForPC" / "PCD3DShaderTable.zo");
   std::vector<std::string> environment = Environment(tree, "");
-  environment.push_back("ZARNITH_QUIT_AFTER_FRAMES=" + std::to_string(kRunFrames));
-  environment.push_back("ZARNITH_TEST_COMMANDS=30:SGT");
+  environment.push_back("ZARNITH_QUIT_AFTER_FRAMES=loaded/" + std::to_string(kRunFrames));
+  environment.push_back("ZARNITH_TEST_COMMANDS=loaded/30:SGT");
 
   ASSERT_TRUE(mHost.Start(tree, {"FixtureArena"}, environment));
   ASSERT_EQ(ExitStatus(mHost), 0) << Tail(mHost.Output(), 2000);

@@ -98,10 +98,14 @@ TEST_F(TwoProcessTest, ClientStartedBeforeTheHostJoins)
     mGamePort = TakeFreeUdpPort();
     ASSERT_NE(mGamePort, 0);
     const fs::path client = MakeProgramTree(mTree.Path(), "client", Config(mGamePort));
-    ASSERT_TRUE(mClient.Start(client, {"join", "127.0.0.1"}, Environment(client, "")));
-    // The host starts as soon as the client holds its port: the client gives up after ten HELLOs
-    // a second apart, and a host started only after the first of them may not have loaded its
-    // sector by the tenth on a loaded machine. The HELLOs themselves are waited for in the join.
+    // The client gives up after ten HELLOs a second of game time apart: a game clock that steps a
+    // 60th of a second a frame stretches them on a busy machine along with the host's load.
+    std::vector<std::string> clientEnvironment = Environment(client, "");
+    clientEnvironment.push_back("ZARNITH_FIXED_FRAME_SECONDS=0.0166667");
+    ASSERT_TRUE(mClient.Start(client, {"join", "127.0.0.1"}, clientEnvironment));
+    // The host starts as soon as the client holds its port: a host started only after the first
+    // HELLO may not have loaded its sector by the tenth on a loaded machine. The HELLOs
+    // themselves are waited for in the join.
     std::vector<Clock::time_point> seen;
     ASSERT_TRUE(WaitForLines(mClient, {"Game port "}, seen, why)) << "client: " << why << Logs();
     const fs::path host = MakeProgramTree(mTree.Path(), "host", Config(mGamePort));

@@ -36,9 +36,10 @@ TEST(VGFixtureRunTest, MenuGraphicTakesKeysAndThePointerAndDrawsCentred)
   ZTProgramRun run;
   // (424, 528): the centre of "Quit" (content 110, 220).
   const std::vector<std::string> environment = ZTRunEnvironment(
-      tree, {"ZARNITH_STARTUP_SECONDS=0", "ZARNITH_SCREENSHOT_PNG=1", "ZARNITH_QUIT_AFTER_FRAMES=68",
-             "ZARNITH_TEST_INPUT=30:27:0:1;31:27:1:1;40:40:0:1;41:40:1:1;50:13:0:1;51:13:1:1;60:2000:424:528",
-             "ZARNITH_TEST_COMMANDS=55:GET Zarnith mTimeBetweenGC;64:SCREENSHOT"});
+      tree, {"ZARNITH_STARTUP_SECONDS=0", "ZARNITH_SCREENSHOT_PNG=1", "ZARNITH_QUIT_AFTER_FRAMES=loaded/68",
+             "ZARNITH_TEST_INPUT=" + ZTKeyed("loaded", "30:27:0:1;31:27:1:1;40:40:0:1;41:40:1:1;50:13:0:1;51:13:1:1;"
+                                                        "60:2000:424:528"),
+             "ZARNITH_TEST_COMMANDS=loaded/55:GET Zarnith mTimeBetweenGC;loaded/64:SCREENSHOT"});
   ASSERT_TRUE(run.Start(tree, {"VGFixture"}, environment));
   int status = 0;
   ASSERT_TRUE(run.WaitForEnd(Clock::now() + std::chrono::seconds(240), status)) << Tail(run.Output());

@@ -20,24 +20,25 @@ TEST(CSGSaveRunTest, AnEditorBuildIsSavedAndLoadedByTheGame)
     ZTProgramRun editor;
     std::vector<std::string> environment = common;
     // No to any prompt to save before quitting: the console's SAVE is what keeps the build.
-    for (const char* extra : {"ZARNITH_SHIFT_HELD=1", "ZARNITH_QUIT_AFTER_FRAMES=200",
-                              "ZARNITH_TEST_COMMANDS=150:BUILD CSG;160:SAVE FixtureCSG", "ZARNITH_MESSAGEBOX_RESULT=6"})
+    for (const char* extra : {"ZARNITH_SHIFT_HELD=1", "ZARNITH_QUIT_AFTER_FRAMES=loaded/200",
+                              "ZARNITH_TEST_COMMANDS=loaded/150:BUILD CSG;loaded/160:SAVE FixtureCSG",
+                              "ZARNITH_MESSAGEBOX_RESULT=6"})
       environment.push_back(extra);
     ASSERT_TRUE(editor.Start(tree, {"FixtureCSG"}, environment));
     int status = 0;
-    ASSERT_TRUE(editor.WaitForEnd(Clock::now() + std::chrono::seconds(120), status)) << Tail(editor.Output());
+    ASSERT_TRUE(editor.WaitForEnd(Clock::now() + std::chrono::minutes(3), status)) << Tail(editor.Output());
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << Tail(editor.Output());
   }
   ZTProgramRun game;
   std::vector<std::string> environment = common;
-  for (const char* extra : {"ZARNITH_QUIT_AFTER_FRAMES=160",
-                            "ZARNITH_TEST_COMMANDS=150:GET FixtureCSG.FixtureCSGSector mCSGEntity;151:GET "
-                            "FixtureCSG.FixtureCSGSector mCSGEntity.mMainDonk.mRigidMesh;152:GET "
+  for (const char* extra : {"ZARNITH_QUIT_AFTER_FRAMES=loaded/160",
+                            "ZARNITH_TEST_COMMANDS=loaded/150:GET FixtureCSG.FixtureCSGSector mCSGEntity;loaded/151:GET "
+                            "FixtureCSG.FixtureCSGSector mCSGEntity.mMainDonk.mRigidMesh;loaded/152:GET "
                             "FixtureCSG.FixtureCSGSector mCSGEntity.mMainDonk.mIsMovementColliding"})
     environment.push_back(extra);
   ASSERT_TRUE(game.Start(tree, {"FixtureCSG"}, environment));
   int status = 0;
-  ASSERT_TRUE(game.WaitForEnd(Clock::now() + std::chrono::seconds(120), status)) << Tail(game.Output());
+  ASSERT_TRUE(game.WaitForEnd(Clock::now() + std::chrono::minutes(3), status)) << Tail(game.Output());
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << Tail(game.Output());
   const std::string log = game.Log();
   const size_t loaded = log.find("Done loading sector FixtureCSG");

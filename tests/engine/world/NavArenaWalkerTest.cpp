@@ -62,9 +62,9 @@ TEST_F(NavArenaWalkerTest, TheTrackedFaceFollowsTheWalkerAndIsKeptOffTheMesh)
   ASSERT_NE(west, INVALID_NAV_MESH_ID);
   ASSERT_NE(east, INVALID_NAV_MESH_ID);
   ASSERT_NE(edge, INVALID_NAV_MESH_ID);
-  // The first read falls in the first stretch at up to three times the 1/60 s pace; the second
-  // in the second stretch, or past the edge, where the walker keeps the face it had there (in
-  // this arena the whole gap is one face).
+  // The reads count from the load, at a fixed 60th of a second a frame: the first falls in the
+  // first stretch; the second in the second stretch, or past the edge, where the walker keeps the
+  // face it had there (in this arena the whole gap is one face).
   for (float x = -90.0f; x <= -30.0f; x += 0.5f)
     ASSERT_EQ(FaceOnTheLine(mesh, x), west) << x;
   for (float x = 0.0f; x <= 99.9f; x += 0.5f)
@@ -75,11 +75,11 @@ TEST_F(NavArenaWalkerTest, TheTrackedFaceFollowsTheWalkerAndIsKeptOffTheMesh)
   const std::string walker = "GET NavArena.Walker mNavMeshTracker.mCurrentFace";
   ASSERT_TRUE(
       run.Start(tree, {"NavArena"},
-                ZTRunEnvironment(tree, {"ZARNITH_QUIT_AFTER_FRAMES=620",
-                                        "ZARNITH_TEST_COMMANDS=30:" + walker + ";200:" + walker +
-                                            ";600:" + walker + ";600:GET NavArena.Walker mLocation.mX"})));
+                ZTRunEnvironment(tree, {"ZARNITH_QUIT_AFTER_FRAMES=loaded/620", "ZARNITH_FIXED_FRAME_SECONDS=0.0166667",
+                                        "ZARNITH_TEST_COMMANDS=loaded/30:" + walker + ";loaded/200:" + walker +
+                                            ";loaded/600:" + walker + ";loaded/600:GET NavArena.Walker mLocation.mX"})));
   int status = 0;
-  ASSERT_TRUE(run.WaitForEnd(Clock::now() + std::chrono::seconds(120), status)) << Tail(run.Output());
+  ASSERT_TRUE(run.WaitForEnd(Clock::now() + std::chrono::minutes(3), status)) << Tail(run.Output());
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << Tail(run.Output());
   const std::string log = run.Log();
   const size_t loaded = log.find("Done loading sector NavArena");
