@@ -98,10 +98,12 @@ TEST_F(TwoProcessTest, ClientStartedBeforeTheHostJoins)
     mGamePort = TakeFreeUdpPort();
     ASSERT_NE(mGamePort, 0);
     const fs::path client = MakeProgramTree(mTree.Path(), "client", Config(mGamePort));
-    // The client gives up after ten HELLOs a second of game time apart: a game clock that steps a
-    // 60th of a second a frame stretches them on a busy machine along with the host's load.
+    // The client gives up after ten HELLOs a second of game time apart, which this test is not
+    // about: its game clock steps 2 ms a frame, so the ten take 5000 frames (well over a minute at
+    // the loop's 60 a second, longer on a busy machine), time for a sanitized host to start and
+    // load beside it.
     std::vector<std::string> clientEnvironment = Environment(client, "");
-    clientEnvironment.push_back("ZARNITH_FIXED_FRAME_SECONDS=0.0166667");
+    clientEnvironment.push_back("ZARNITH_FIXED_FRAME_SECONDS=0.002");
     ASSERT_TRUE(mClient.Start(client, {"join", "127.0.0.1"}, clientEnvironment));
     // The host starts as soon as the client holds its port: a host started only after the first
     // HELLO may not have loaded its sector by the tenth on a loaded machine. The HELLOs
