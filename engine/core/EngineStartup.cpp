@@ -33,6 +33,7 @@
 #include "engine/platform/PlatformForceFeedbackManager.h"
 #include "engine/platform/PlatformProfileManager.h"
 #include "engine/platform/PlatformVoice.h"
+#include "engine/mesh/Donks.h"
 #include "engine/ui/UIThumbnail.h"
 #include "engine/ui/PlatformWindowManager.h"
 #include "engine/ui/UIElements.h"
@@ -643,6 +644,8 @@ void ZFPostScriptLoadedInitEngine()
   ZFInstallCubeMapRenderer();
   ZFInstallMaterialUsageScan();
   ZFInstallThumbnailDonkHooks();
+  ZFInstallDonkMaterialUpdate();
+  ZFInstallTextureCaptionHook();
   ZFCreateUniverse();
   ZOClass* engineClass = ZFFindClass(gIsEditor ? u"Editor.ZOZarnithEditor" : u"Engine.ZOZarnith");
   ZUID engineID;
