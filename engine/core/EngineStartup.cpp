@@ -1,6 +1,6 @@
 // Start-up and shutdown (see EngineStartup.h).
 //
-// Services that do not exist yet on this platform are absent rather than faked: the render device
+// Services this machine lacks (a display, a device) are absent rather than faked: the render device
 // is the no-device form of d3d/D3D.h; the window manager is the platform layer's (headless
 // here). Every step that would use one of them is skipped while it is null, so a headless run goes from entry to exit
 // code through the real order of everything that does exist.
@@ -33,6 +33,7 @@
 #include "engine/platform/PlatformForceFeedbackManager.h"
 #include "engine/platform/PlatformProfileManager.h"
 #include "engine/platform/PlatformVoice.h"
+#include "engine/mesh/Donks.h"
 #include "engine/ui/UIThumbnail.h"
 #include "engine/ui/PlatformWindowManager.h"
 #include "engine/ui/UIElements.h"
@@ -643,6 +644,8 @@ void ZFPostScriptLoadedInitEngine()
   ZFInstallCubeMapRenderer();
   ZFInstallMaterialUsageScan();
   ZFInstallThumbnailDonkHooks();
+  ZFInstallDonkMaterialUpdate();
+  ZFInstallTextureCaptionHook();
   ZFCreateUniverse();
   ZOClass* engineClass = ZFFindClass(gIsEditor ? u"Editor.ZOZarnithEditor" : u"Engine.ZOZarnith");
   ZUID engineID;

@@ -1,7 +1,7 @@
 // The main loop (see MainLoop.h).
 //
-// Steps whose service does not exist yet (universe) or is absent are skipped
-// while it is absent. One step is added: while no render device can draw, rendering takes no
+// Steps whose service is absent (no universe, no device) are skipped while it is
+// absent. One step is added: while no render device can draw, rendering takes no
 // time at all, and passes of a few microseconds would make the frame clock read a step below
 // its 1e-6 s floor in the first seconds, which it treats as a broken clock and stops the
 // program. So, standing in for the display's refresh, a pass that could not render waits out

@@ -7,6 +7,7 @@
 #include "engine/physics/Octree.h"
 #include "foundation/core/FoundationInit.h"
 #include "foundation/core/GlobalFunctions.h"
+#include "foundation/object/ObjectIterators.h"
 #include "engine/render/Materials.h"
 #include "engine/render/RenderEngineFace.h"
 #include "d3d/D3DRenderFunctions.h"
@@ -25,6 +26,20 @@ ZREFL_DEFINE_CLASS(ZOCurveDonk, ZOCURVEDONK_MEMBERS)
 
 int32 gDrawDecalBoxes = 0;
 void (*gVisibleDonkLeftWorldHook)(ZOVisibleDonk* inDonk) = nullptr;
+
+void ZFUpdateAllDonkMaterials()
+{
+  if (!ZOVisibleDonk::sClass)
+    return;
+  const int32 skipped = EOF_IsGarbage | EOF_IsDestroyed | EOF_IsTemplate;
+  for (ZUObjectIterator<ZOVisibleDonk> it(ZOVisibleDonk::sClass, skipped); it.IsValid(); it.Next())
+    it.GetCurrent()->UpdateMaterials();
+}
+
+void ZFInstallDonkMaterialUpdate()
+{
+  gUpdateAllDonkMaterialsHook = &ZFUpdateAllDonkMaterials;
+}
 
 ZOVisibleDonk::ZOVisibleDonk()
     : mLocation(0.0f, 0.0f, 0.0f),

@@ -308,6 +308,11 @@ public:
   ZREFL_REFLECTED_CLASS(ZOVisibleDonk)
 };
 
+// A material's blend mode or lighting changed: every live visible donk that is no template
+// rebuilds its material list. Installed as the materials' hook at start-up.
+void ZFUpdateAllDonkMaterials();
+void ZFInstallDonkMaterialUpdate();
+
 // The SHOW DECALBOXES switch: decals draw their projection boxes while it is set.
 extern int32 gDrawDecalBoxes;
 

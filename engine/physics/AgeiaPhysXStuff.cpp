@@ -4,6 +4,7 @@
 #include <cstring>
 #include <new>
 
+#include "engine/render/DebugDraw.h"
 #include "foundation/core/FoundationInit.h"
 #include "foundation/core/GlobalFunctions.h"
 #include "foundation/core/MemoryManager.h"
@@ -511,12 +512,15 @@ void ZPhDrawDebugVisualization(void* inScene)
   const ZCPhysicsDebugRenderable* renderable = scene ? scene->GetDebugRenderable() : nullptr;
   if (!renderable)
     return;
-  // Lines in grey whatever their colour. (The debug batch has no flush yet: every line joins it.)
+  // Lines in grey whatever their colour; the batch is drawn and emptied every million lines so
+  // that a huge scene does not grow it without bound.
   const ZCByteColor grey(200, 200, 200, 255);
   for (int32 i = 0; i < renderable->mLineCount; ++i)
   {
     const ZCPhysicsDebugLine& line = renderable->mLines[i];
     ZRDrawDebugLine(line.mPoint0, line.mPoint1, grey);
+    if ((i + 1) % kDebugLinesPerFlush == 0)
+      ZRFlushDebugDraw();
   }
   for (int32 i = 0; i < renderable->mTriangleCount; ++i)
   {

@@ -160,7 +160,9 @@ void ZPhStepSceneBlocking(void* inScene, float inDeltaTime);
 void ZPhExecuteCommand(const ZChar* inWords);
 // "vis": shape visualisation on; "joint": joint axes on; otherwise false.
 bool ZPhIsVisualizationEnabled(const ZChar* inWords);
-// The scene's debug renderable as debug lines (start of the universe tick).
+// The scene's debug renderable as debug lines (start of the universe tick), the batch flushed
+// after every kDebugLinesPerFlush of its lines.
+constexpr int32 kDebugLinesPerFlush = 1000000;
 void ZPhDrawDebugVisualization(void* inScene);
 // "PHYSDEBUG": nothing.
 void ZPhDebug();

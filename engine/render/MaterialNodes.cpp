@@ -2,6 +2,7 @@
 
 #include "engine/render/Materials.h"
 #include "engine/render/Shaders.h"
+#include "engine/render/Textures.h"
 #include "foundation/core/GlobalFunctions.h"
 #include "foundation/core/TextWriter.h"
 
@@ -42,8 +43,6 @@ constexpr int32 kMaxGraphDepth = 64;
 constexpr int32 kMaxGraphVisits = 1024;
 int32 sGraphDepth = 0;
 int32 sGraphVisits = 0;
-
-ZRFilmStripInfoReader sFilmStripInfoReader = nullptr;
 
 void SetCount(int32* outCount, int32 inCount)
 {
@@ -150,8 +149,6 @@ ZUString Wrap(ZOMaterialNode* inNode, const ZChar* inPrefix, const ZChar* inSuff
   return ZUString(inPrefix) + in + ZUString(inSuffix);
 }
 }  // namespace
-
-void ZRSetFilmStripInfoReader(ZRFilmStripInfoReader inReader) { sFilmStripInfoReader = inReader; }
 
 void ZOMaterialNode::GetDisplayName(ZUString& outName) const
 {
@@ -757,9 +754,16 @@ ZUString ZOMaterialNodeFilmStripTextureParam::GetCode(int32 inOutputIndex, int32
   if (ioGenEnv->DeclareSampler(inMaterial, mParamID, mDefaultTexture, false) < 0)
     return Absent(outComponentCount);
   SetCount(outComponentCount, CountByOutput(inOutputIndex));
-  ZCFilmStripInfo info;
-  if (!mDefaultTexture || (sFilmStripInfoReader && !sFilmStripInfoReader(mDefaultTexture, info)))
+  if (!mDefaultTexture)
     return ZUString(inOutputIndex > 3 ? u" float4(0,0,0,0) " : u" float1(0) ");
+  // A plain texture in the slot is one frame filling the texture.
+  int32 frameCount = 1;
+  ZCVector2 frameSize(1.0f, 1.0f);
+  if (const auto* strip = dynamic_cast<const ZO2DTextureFilmStrip*>(mDefaultTexture))
+  {
+    frameCount = strip->mFrameCount;
+    frameSize = strip->mFrameDimensions;
+  }
   const ZUString uv = ReadUV(this, inMaterial, ioGenEnv);
   ZUString frameIndex;
   int32 count = 0;
@@ -768,9 +772,9 @@ ZUString ZOMaterialNodeFilmStripTextureParam::GetCode(int32 inOutputIndex, int32
   else
     frameIndex = ZUString(u"( 0 ).x");
   const ZUString frame = ZUString::Format(u"( trunc( %ls ) %% %f  )", frameIndex.GetCString(),
-                                          D(static_cast<float>(info.mFrameCount) - 0.5f));
-  const double width = D(info.mFrameDimensions.mX);
-  const double height = D(info.mFrameDimensions.mY);
+                                          D(static_cast<float>(frameCount) - 0.5f));
+  const double width = D(frameSize.mX);
+  const double height = D(frameSize.mY);
   const ZUString frameUV = ZUString::Format(
       u"( ( %ls ) * float2( %f, %f ) + float2( frac( trunc( %ls ) * %f ), trunc( trunc( %ls ) * %f ) * %f   ) )",
       uv.GetCString(), width, height, frame.GetCString(), width, frame.GetCString(), width, height);

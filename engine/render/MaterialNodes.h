@@ -110,17 +110,6 @@ public:
   ZREFL_REFLECTED_CLASS(ZOMaterialNodeCubeTextureParam)
 };
 
-// The film strip's frame count and frame size, read from its texture; the film-strip texture
-// class is not built yet, so the node is handed them through this record.
-struct ZCFilmStripInfo
-{
-  int32 mFrameCount = 1;
-  ZCVector2 mFrameDimensions = ZCVector2(1.0f, 1.0f);
-};
-// Answers a film-strip texture's frame layout; false when the object is none.
-typedef bool (*ZRFilmStripInfoReader)(ZOObject* inTexture, ZCFilmStripInfo& outInfo);
-void ZRSetFilmStripInfoReader(ZRFilmStripInfoReader inReader);
-
 #define ZOMATERIALNODEFILMSTRIPTEXTUREPARAM_MEMBERS(X)                     \
   X(Member, ZOObject*, mDefaultTexture, ZREFL_CLASS(ZOObject), 0x0) \
   X(Member, int32, mIsNormalMap, ZREFL_PRIM(Int), 0x0)

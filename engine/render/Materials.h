@@ -63,8 +63,8 @@ struct ZCShaderShadowSet
   ZREFL_REFLECTED_RECORD(ZCShaderShadowSet)
 };
 
-// Runs ZOVisibleDonk::UpdateMaterials on every live, non-template visible donk; the donks' floor
-// installs it (null: no donks to update).
+// Runs ZOVisibleDonk::UpdateMaterials on every live, non-template visible donk; start-up installs
+// the donks' ZFUpdateAllDonkMaterials (null: no donks to update).
 extern void (*gUpdateAllDonkMaterialsHook)();
 // Draw-pass flags of a blend mode: 1 opaque, 2 translucent, 4 distortion; 0 for any other value.
 int32 ZFGetBlendModeMaterialFlags(int32 inBlendMode);

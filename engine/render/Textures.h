@@ -240,7 +240,7 @@ void ZFSerializeMipData(ZCMipData& ioMip, ZUStream* inStream, int32 inLevel, ZO2
 extern bool (*gDefersTextureCreationHook)();
 
 // Sets the caption of every user-interface element that shows the texture as its background;
-// installed by the user interface (nothing until it is).
+// start-up installs the user interface's ZFSetTextureCaptionOnElements (null: none).
 extern void (*gSetTextureCaptionHook)(ZOTexture* inTexture, const ZUString& inCaption);
 
 // A start-up picture from an image file: a transient texture holding the device texture, or

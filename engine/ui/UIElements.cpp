@@ -4,6 +4,7 @@
 
 #include "engine/render/RenderView.h"
 #include "engine/render/RichText.h"
+#include "engine/render/Textures.h"
 #include "engine/ui/PlatformWindowManager.h"
 #include "engine/ui/UIEventHandler.h"
 #include "engine/ui/UILayoutManagers.h"
@@ -1549,4 +1550,21 @@ ZOUIElement* ZFFindElementByID(ZOUIContainer* inContainer, const ZUID& inID)
   if (ZOUIElement* element = DynamicCast<ZOUIElement>(ZFGetObjectInContainerTree(inID, inContainer)))
     return element;
   return FindElementInTree(inContainer, inID, 0);
+}
+
+void ZFSetTextureCaptionOnElements(ZOTexture* inTexture, const ZUString& inCaption)
+{
+  if (!inTexture || !ZOUIElement::sClass)
+    return;
+  for (ZUObjectIterator<ZOUIElement> it(ZOUIElement::sClass, EOF_IsGarbage); it.IsValid(); it.Next())
+  {
+    ZOUIElement* element = it.GetCurrent();
+    if (element->mDrawStateInfos.mDrawStateInfos[0].mBackgroundTexture == inTexture)
+      element->SetText(inCaption);
+  }
+}
+
+void ZFInstallTextureCaptionHook()
+{
+  gSetTextureCaptionHook = &ZFSetTextureCaptionOnElements;
 }

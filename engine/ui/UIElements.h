@@ -283,6 +283,11 @@ public:
   ZREFL_REFLECTED_CLASS(ZOUIElement)
 };
 
+// A recompressed texture's caption (name, class, size, compression, bytes) becomes the text of
+// every live element whose first draw state shows it. Installed as the textures' hook at start-up.
+void ZFSetTextureCaptionOnElements(ZOTexture* inTexture, const ZUString& inCaption);
+void ZFInstallTextureCaptionHook();
+
 // The state search: own set, then the skin set, loosening the flags step by step. Null when
 // nothing matches.
 ZCDrawStateInfo* ZFFindDrawStateInfo(ZCDrawStateInfos* inOwn, int32 inFlags, ZCDrawStateInfos* inSkin);

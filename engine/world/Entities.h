@@ -1,6 +1,7 @@
 // The base of everything placed in a sector or spawned at run time, on the network-object base
 // that sustained script operations act on. Movement and collision resolution live in
-// EntityMovement.cpp; damage, death and the movement message come with the game's entities.
+// EntityMovement.cpp; the game's entities (velmora/ships) add damage, death and the movement
+// message.
 //
 // A member whose class does not exist yet is declared and registered as a plain object
 // reference (ZOObject*); the comment beside the list names the class it becomes. A reference

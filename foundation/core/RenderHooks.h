@@ -3,7 +3,8 @@
 // its handler at start-up (tools and unit tests never do):
 //   ZRUnbindAll             d3d/D3D.cpp installs ZRUnbindAllFromDevice (D3DRenderFunctions.cpp)
 //                           while the device exists (ZRCreateDevice to ZRShutdownDevice);
-//   ZRDrawDebugLine/Box     the renderer's debug draw installs them (none does yet).
+//   ZRDrawDebugLine/Box     the engine object's Init installs the debug batch's handlers
+//                           (ZRInstallDebugDrawHandlers, engine/render/DebugDraw.cpp).
 // Every other ZR function is a renderer function with one definition, beside its header: the
 // device, frame and start-up pictures in d3d/D3D.cpp, draw and render states in
 // d3d/D3DRenderFunctions.cpp, buffers in d3d/D3DGraphicsBuffers.cpp, shader constants in

@@ -220,6 +220,38 @@ TEST_F(RigidMeshTest, LoadGrowsAShortMaterialListWithTheDefaultAndNamesTheMesh)
   EXPECT_EQ(mesh->mMaterials[2], mDefault);
 }
 
+// A material turned translucent or unlit reaches the donks that draw with it at once, as the
+// start-up hook runs it: live donks take the new draw passes, a class template keeps its own.
+TEST_F(RigidMeshTest, ABlendModeChangeRenewsTheFlagsOfLiveDonksOnly)
+{
+  ZOMaterial* glass = MakeMaterial(EBM_Opaque, false);
+  ZORigidMesh* mesh = MakeMesh({Section({kA, kB, kC}, {0, 1, 2})});
+  mesh->mMaterials.Append(glass);
+  auto makeDonk = [&](bool inTemplate) {
+    auto* donk = ZFCreateObjectOfClass<ZORigidMeshDonk>(ZUID(), mUniverse);
+    donk->mRigidMesh = mesh;
+    donk->UpdateMaterials();
+    if (inTemplate)
+      donk->SetFlags(EOF_IsTemplate);
+    return donk;
+  };
+  ZORigidMeshDonk* live = makeDonk(false);
+  ZORigidMeshDonk* stored = makeDonk(true);
+  EXPECT_EQ(live->mUsedMaterialFlags, 0x401u);
+
+  void (*saved)() = gUpdateAllDonkMaterialsHook;
+  ZFInstallDonkMaterialUpdate();
+  glass->mBlendMode = EBM_Translucent;
+  glass->OnMemberVarChanged(u"mBlendMode");
+  EXPECT_EQ(live->mUsedMaterialFlags, 0x402u);
+  EXPECT_EQ(stored->mUsedMaterialFlags, 0x401u);
+  glass->mIsUnlit = 1;
+  glass->OnMemberVarChanged(u"mIsUnlit");
+  EXPECT_EQ(live->mUsedMaterialFlags, 0x2u);
+  gUpdateAllDonkMaterialsHook = saved;
+  stored->ClearFlags(EOF_IsTemplate);
+}
+
 TEST_F(RigidMeshTest, LineChecksOverTheRenderTriangles)
 {
   // Three parallel squares' halves at x = 1, 2, 3 facing the segment from the origin.

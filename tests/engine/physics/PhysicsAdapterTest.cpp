@@ -8,11 +8,13 @@
 #include <vector>
 
 #include "engine/physics/AgeiaPhysXStuff.h"
+#include "engine/render/DebugDraw.h"
 #include "foundation/core/GlobalFunctions.h"
 #include "foundation/core/RenderHooks.h"
 #include "foundation/io/IniCache.h"
 #include "foundation/platform/PlatformFunctions.h"
 #include "tests/common/LogCapture.h"
+#include "tests/d3d/D3DDeviceFixture.h"
 #include "tests/engine/EngineTypesFixture.h"
 #include "tests/engine/physics/FakePhysicsRuntime.h"
 
@@ -432,6 +434,42 @@ TEST_F(PhysicsAdapterTest, DebugViewDrawsGreyLinesTriangleEdgesAndTheAxesOnReque
       EXPECT_EQ(sLines[i].mColor, expected[i].mColor) << i;
     }
   }
+  gZarnith = nullptr;
+  engine->SetIsRoot(false);
+  ZRSetDebugDrawHandlers(nullptr, nullptr);
+  scene->mRenderable = ZCPhysicsDebugRenderable();
+  ZPhReleaseScene(scene);
+}
+
+// A scene with a million lines or more is drawn in batches: the debug batch is flushed after
+// each millionth line (the flush forgets the shapes recorded before it), never before.
+TEST_F(PhysicsAdapterTest, DebugViewFlushesTheBatchEveryMillionLines)
+{
+  ZTFakePhysicsScene* scene = StartWithScene();
+  ASSERT_NE(scene, nullptr);
+  ZOZarnith* engine = CreateEngineObject();
+  ASSERT_NE(engine, nullptr);
+  gZarnith = engine;
+  engine->mDrawCoordinateAxes = 0;
+  ASSERT_NO_FATAL_FAILURE(D3DCreateRecordingTestDevice(D3DCREATE_MULTITHREADED));
+  const std::vector<ZCPhysicsDebugLine> lines(kDebugLinesPerFlush, ZCPhysicsDebugLine{});
+  ZRSetDebugDrawHandlers([](const ZCVector3&, const ZCVector3&, const ZCByteColor&) {}, nullptr);
+  for (int32 count : {kDebugLinesPerFlush - 1, kDebugLinesPerFlush})
+  {
+    SCOPED_TRACE(count);
+    ZRResetDebugDraw();
+    ZRDrawDebugTriangle(ZCVector3(0, 0, 0), ZCVector3(1, 0, 0), ZCVector3(0, 1, 0), kDebugWhiteColor);
+    ASSERT_EQ(gDebugDrawShapeCalls.GetLength(), 1);
+    scene->mRenderable.mLines = lines.data();
+    scene->mRenderable.mLineCount = count;
+    ZPhDrawDebugVisualization(scene);
+    EXPECT_EQ(gDebugDrawShapeCalls.GetLength(), count < kDebugLinesPerFlush ? 1 : 0);
+  }
+  ZRResetDebugDraw();
+  gD3DDevice->Release();
+  gD3DDevice = nullptr;
+  gD3D->Release();
+  gD3D = nullptr;
   gZarnith = nullptr;
   engine->SetIsRoot(false);
   ZRSetDebugDrawHandlers(nullptr, nullptr);

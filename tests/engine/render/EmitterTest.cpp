@@ -456,11 +456,6 @@ TEST_F(EmitterTest, TextureNodesDeclareTheirSamplers)
 
 TEST_F(EmitterTest, FilmStripPicksTheFrame)
 {
-  ZRSetFilmStripInfoReader([](ZOObject*, ZCFilmStripInfo& outInfo) {
-    outInfo.mFrameCount = 4;
-    outInfo.mFrameDimensions = ZCVector2(0.25f, 0.5f);
-    return true;
-  });
   auto* strip = Node<ZOMaterialNodeFilmStripTextureParam>();
   strip->mParamID = ZUID(u"Strip");
   int32 count = -1;
@@ -469,13 +464,30 @@ TEST_F(EmitterTest, FilmStripPicksTheFrame)
   EXPECT_EQ(Code(strip, 2, &count), " float1(0) ");
   EXPECT_EQ(Utf8(mEnv.mDeclarations), "DeclarePixelGlobal( sampler2D, gStrip, s1 )\n");
 
-  strip->mDefaultTexture = mMaterial;  // any object stands for the texture
-  const std::string frame = "( trunc( ( 0 ).x ) % 3.500000  )";
-  EXPECT_EQ(Code(strip, 0, &count),
-            "( tex2D( gStrip, (( ( inCCParams.mUVs.xy ) * float2( 0.250000, 0.500000 ) + float2( frac( trunc( " +
-                frame + " ) * 0.250000 ), trunc( trunc( " + frame + " ) * 0.250000 ) * 0.500000   ) )) ) ).r");
-  EXPECT_EQ(count, 1);
-  ZRSetFilmStripInfoReader(nullptr);
+  // The frame layout is the texture's own; a plain texture is one frame filling it.
+  struct Row
+  {
+    const char* mName;
+    ZOObject* mTexture;
+    const char* mFrameCount;
+    const char* mWidth;
+    const char* mHeight;
+  };
+  const Row rows[] = {
+      {"film strip", FilmStrip(4, ZCVector2(0.25f, 0.5f)), "3.500000", "0.250000", "0.500000"},
+      {"plain texture", ZFCreateObjectOfClass<ZO2DTexture>(ZUID(), mMaterial), "0.500000", "1.000000", "1.000000"},
+  };
+  for (const Row& row : rows)
+  {
+    SCOPED_TRACE(row.mName);
+    strip->mDefaultTexture = row.mTexture;
+    const std::string frame = std::string("( trunc( ( 0 ).x ) % ") + row.mFrameCount + "  )";
+    const std::string w = row.mWidth, h = row.mHeight;
+    EXPECT_EQ(Code(strip, 0, &count),
+              "( tex2D( gStrip, (( ( inCCParams.mUVs.xy ) * float2( " + w + ", " + h + " ) + float2( frac( trunc( " +
+                  frame + " ) * " + w + " ), trunc( trunc( " + frame + " ) * " + w + " ) * " + h + "   ) )) ) ).r");
+    EXPECT_EQ(count, 1);
+  }
 }
 
 TEST_F(EmitterTest, UnsafeParameterIdentifiersNeverReachTheCode)

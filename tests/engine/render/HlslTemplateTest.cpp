@@ -66,7 +66,6 @@ protected:
   }
   void TearDown() override
   {
-    ZRSetFilmStripInfoReader(nullptr);
     ZRSetShaderEngineSwitchesReader(nullptr);
     sSwitches = ZCShaderEngineSwitches();
     gUseLitAlpha = mSavedUseLitAlpha;

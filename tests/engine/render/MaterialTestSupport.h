@@ -8,6 +8,7 @@
 #include "engine/render/Materials.h"
 #include "engine/render/MaterialNodes.h"
 #include "engine/render/Shaders.h"
+#include "engine/render/Textures.h"
 #include "foundation/object/GarbageCollecting.h"
 #include "tests/engine/EngineTypesFixture.h"
 
@@ -45,6 +46,14 @@ protected:
     return node;
   }
   // Links output inOutput of inFrom into inTo's input inName (made when missing).
+  // A film-strip texture of inFrameCount frames of inFrameSize, inside the material.
+  ZO2DTextureFilmStrip* FilmStrip(int32 inFrameCount, const ZCVector2& inFrameSize)
+  {
+    auto* strip = ZFCreateObjectOfClass<ZO2DTextureFilmStrip>(ZUID(), mMaterial);
+    strip->mFrameCount = inFrameCount;
+    strip->mFrameDimensions = inFrameSize;
+    return strip;
+  }
   static void Link(ZOMaterialNode* inTo, const char16_t* inName, ZOMaterialNode* inFrom, int32 inOutput)
   {
     ZCEditNetworkNodeIO* pin = inTo->FindInput(ZUID(inName));
@@ -85,22 +94,17 @@ protected:
     }
   }
   // A graph on inMain that uses every node class once at least, each input of the main node
-  // fed: the material every template must compile with. Installs a film-strip reader (frames of
-  // 0.5 x 0.5); the caller clears it.
+  // fed: the material every template must compile with. Its film strip has four frames of
+  // 0.5 x 0.5.
   void BuildEveryNodeGraph(ZOMaterialNodeMain* inMain)
   {
-    ZRSetFilmStripInfoReader([](ZOObject*, ZCFilmStripInfo& outInfo) {
-      outInfo.mFrameCount = 4;
-      outInfo.mFrameDimensions = ZCVector2(0.5f, 0.5f);
-      return true;
-    });
     auto param = [this](auto* inNode, const char16_t* inName) {
       inNode->mParamID = ZUID(inName);
       return inNode;
     };
     auto* tex = param(Node<ZOMaterialNode2DTextureParam>(), u"Albedo");
     auto* strip = param(Node<ZOMaterialNodeFilmStripTextureParam>(), u"Strip");
-    strip->mDefaultTexture = mMaterial;
+    strip->mDefaultTexture = FilmStrip(4, ZCVector2(0.5f, 0.5f));
     auto* cube = param(Node<ZOMaterialNodeCubeTextureParam>(), u"Sky");
     auto* relief = Node<ZOMaterialNode2DReliefParam>();
     relief->mParamID = ZUID(u"Relief");

@@ -294,7 +294,6 @@ TEST_F(ShaderGenTest, EveryNodeClassCompilesWithTheRigidMeshTemplates)
         EXPECT_GT(mPair.mVertexShader->mShaderByteCode.GetLength(), 0);
         EXPECT_GT(mPair.mPixelShaders[1]->mShaderByteCode.GetLength(), 0);
       }
-  ZRSetFilmStripInfoReader(nullptr);
 }
 
 }  // namespace

@@ -121,4 +121,35 @@ TEST_F(UILabelsTest, ExternalDrawersDrawAbsoluteAndUnclipped)
   EXPECT_EQ(gProxyClipping, 0);
   drawer->mExternalDrawers.Clear();
 }
+
+// Recompressing a texture names its new form on every live element that shows it in its first
+// state, as the start-up hook runs it; an element showing it in another state, or another
+// texture, keeps its text.
+TEST_F(UILabelsTest, RecompressingATextureCaptionsTheElementsShowingIt)
+{
+  ZO2DTexture* texture = ZFCreateObjectOfClass<ZO2DTexture>(ZUID(u"Hull"), nullptr);
+  texture->mWidth = 64;
+  texture->mHeight = 32;
+  ZO2DTexture* other = ZFCreateObjectOfClass<ZO2DTexture>(ZUID(), nullptr);
+  ZOUIScreen* screen = MakeScreen();
+  ZOUIElement* shows = Add<ZOUIElement>(screen, ZCRect(0, 0, 10, 10));
+  ZOUIElement* hovered = Add<ZOUIElement>(screen, ZCRect(0, 0, 10, 10));
+  ZOUIElement* elsewhere = Add<ZOUIElement>(screen, ZCRect(0, 0, 10, 10));
+  shows->mDrawStateInfos.mDrawStateInfos[0].mBackgroundTexture = texture;
+  hovered->mDrawStateInfos.mDrawStateInfos[1].mBackgroundTexture = texture;
+  elsewhere->mDrawStateInfos.mDrawStateInfos[0].mBackgroundTexture = other;
+  for (ZOUIElement* element : {shows, hovered, elsewhere})
+    element->SetText(ZUString(u"before"));
+
+  auto* saved = gSetTextureCaptionHook;
+  ZFInstallTextureCaptionHook();
+  texture->mCompressionType = ETCT_DXT1;
+  texture->OnMemberVarChanged(u"mCompressionType");
+  gSetTextureCaptionHook = saved;
+  EXPECT_EQ(shows->mTextData, texture->GetEditorCaption());
+  EXPECT_NE(shows->mTextData.Find(u"Hull"), -1);
+  EXPECT_NE(shows->mTextData.Find(u"64x32"), -1);
+  EXPECT_EQ(hovered->mTextData, ZUString(u"before"));
+  EXPECT_EQ(elsewhere->mTextData, ZUString(u"before"));
+}
 }  // namespace
