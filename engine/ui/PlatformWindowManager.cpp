@@ -93,6 +93,9 @@ ZOCursor* FindCursor(const ZUString& inPath)
   ZOObject* object = ZFFindOrLoadObject(inPath.GetCString());
   if (!object || object == ZO_LOAD_PENDING || !object->IsOfClass(ZOCursor::sClass))
     return nullptr;
+  // The table is no member the collector sees: the cursor (and its picture) must outlive the
+  // collections of every sector change.
+  object->SetIsRoot(true);
   return static_cast<ZOCursor*>(object);
 }
 

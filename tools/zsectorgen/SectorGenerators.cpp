@@ -27,6 +27,7 @@ const ZCSectorGenerator kGenerators[] = {
     {"CheckerTexture", &ZFTextureGeneratorClass, &ZFGenerateCheckerTexture},
     {"MenuGlyphTexture", &ZFTextureGeneratorClass, &ZFGenerateMenuGlyphTexture},
     {"MapIconTexture", &ZFTextureGeneratorClass, &ZFGenerateMapIconTexture},
+    {"CursorTexture", &ZFTextureGeneratorClass, &ZFGenerateCursorTexture},
     {"CubeMesh", &RigidMeshClass, &ZFGenerateCubeMesh},
     {"SphereMesh", &RigidMeshClass, &ZFGenerateSphereMesh},
     {"ShipHullMesh", &RigidMeshClass, &ZFGenerateShipHullMesh},

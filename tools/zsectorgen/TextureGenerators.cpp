@@ -151,6 +151,76 @@ bool ZFGenerateMenuGlyphTexture(ZOObject* ioObject, const std::vector<std::strin
   return true;
 }
 
+namespace
+{
+// Whether the pixel centre (inX, inY) of the 32 x 32 cursor lies in the shape: the pointer's
+// outline, or a double-headed arrow through the middle, turned by eighths of a turn.
+bool InsideCursorShape(const std::string& inShape, float inX, float inY)
+{
+  if (inShape == "arrow")
+  {
+    // The pointer, tip at (1, 1): its outline walked round, tested by the crossing rule.
+    static const float kPoints[][2] = {{1.0f, 1.0f},   {1.0f, 23.0f},  {6.5f, 17.5f}, {10.5f, 26.5f},
+                                       {14.0f, 25.0f}, {10.0f, 16.5f}, {17.5f, 16.5f}};
+    constexpr int32 kCount = static_cast<int32>(sizeof(kPoints) / sizeof(kPoints[0]));
+    bool inside = false;
+    for (int32 i = 0, j = kCount - 1; i < kCount; j = i++)
+    {
+      const float xi = kPoints[i][0], yi = kPoints[i][1], xj = kPoints[j][0], yj = kPoints[j][1];
+      if ((yi > inY) != (yj > inY) && inX < (xj - xi) * (inY - yi) / (yj - yi) + xi)
+        inside = !inside;
+    }
+    return inside;
+  }
+  const int32 turns = inShape == "we" ? 0 : inShape == "nesw" ? 1 : inShape == "ns" ? 2 : 3;
+  const float angle = static_cast<float>(turns) * 0.78539816f;
+  const float dx = inX - 16.0f, dy = inY - 16.0f;
+  // Along the arrow and across it.
+  const float along = std::fabs(dx * std::cos(angle) - dy * std::sin(angle));
+  const float across = std::fabs(dx * std::sin(angle) + dy * std::cos(angle));
+  if (along > 13.0f)
+    return false;
+  return across <= 1.5f || (along >= 7.0f && across <= 13.0f - along);
+}
+}  // namespace
+
+bool ZFGenerateCursorTexture(ZOObject* ioObject, const std::vector<std::string>& inArguments, std::string& outError)
+{
+  const std::string shape = inArguments.size() == 1 ? inArguments[0] : std::string();
+  if (shape != "arrow" && shape != "we" && shape != "ns" && shape != "nwse" && shape != "nesw")
+  {
+    outError = "expected <arrow|we|ns|nwse|nesw>";
+    return false;
+  }
+  constexpr uint32 kSize = 32;
+  ZO2DTexture* texture = static_cast<ZO2DTexture*>(ioObject);
+  StartTexture(texture, kSize, kSize, ETCT_None);
+  std::vector<uint8_t> pixels(static_cast<size_t>(kSize) * kSize * 4);
+  const auto inside = [&](int32 x, int32 y)
+  {
+    return x >= 0 && y >= 0 && x < static_cast<int32>(kSize) && y < static_cast<int32>(kSize) &&
+           InsideCursorShape(shape, static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f);
+  };
+  for (int32 y = 0; y < static_cast<int32>(kSize); ++y)
+    for (int32 x = 0; x < static_cast<int32>(kSize); ++x)
+    {
+      uint32 colour = 0x00000000u;
+      if (inside(x, y))
+      {
+        // White, with a black rim where a neighbour lies outside, so it reads on any background.
+        bool rim = false;
+        for (int32 j = -1; j <= 1; ++j)
+          for (int32 i = -1; i <= 1; ++i)
+            rim = rim || !inside(x + i, y + j);
+        colour = rim ? 0xFF000000u : 0xFFFFFFFFu;
+      }
+      PutPixel(pixels, static_cast<size_t>(y) * kSize + static_cast<size_t>(x), colour);
+    }
+  AppendLevel(texture, pixels, kSize, kSize);
+  texture->mMipCount = 1;
+  return true;
+}
+
 bool ZFGenerateMapIconTexture(ZOObject* ioObject, const std::vector<std::string>& inArguments,
                               std::string& outError)
 {

@@ -34,6 +34,11 @@ bool ZFGenerateMenuGlyphTexture(ZOObject* ioObject, const std::vector<std::strin
 bool ZFGenerateMapIconTexture(ZOObject* ioObject, const std::vector<std::string>& inArguments,
                               std::string& outError);
 
+// The tool cursors' pictures: <arrow|we|ns|nwse|nesw>, one uncompressed 32 x 32 level, white
+// with a black rim on transparent. The arrow is the pointer with its tip at pixel (1, 1); the
+// others are double-headed arrows through the middle: left-right, up-down and the two diagonals.
+bool ZFGenerateCursorTexture(ZOObject* ioObject, const std::vector<std::string>& inArguments, std::string& outError);
+
 // The start-up pictures: kStartupPictureCount of kStartupPictureWidth x kStartupPictureHeight,
 // each one flat colour inside a white frame line around the 16:9 picture, so that a picture
 // drawn out of shape or out of place shows at once.

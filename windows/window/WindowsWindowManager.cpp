@@ -13,6 +13,8 @@
 #include "engine/core/MainLoop.h"
 #include "engine/render/DisplaySettings.h"
 #include "engine/render/RenderTargets.h"
+#include "engine/render/Textures.h"
+#include "foundation/object/ObjectIterators.h"
 #include "engine/ui/Cursor.h"
 #include "engine/ui/UIElements.h"
 #include "foundation/core/FoundationInit.h"
@@ -841,21 +843,45 @@ void ZUWindowsWindowManager::SetCursor(int32 inToolCursor)
   {
     if (entry.first == cursor->mID)
     {
+      // A refused cursor keeps its null handle: refused once, the cursor stays as it is.
       CompatCursorSet(entry.second);
       return;
     }
   }
+  // The picture comes from data (a container, the "DefaultCursor" setting): one of another
+  // size or without its pixels is refused with one line, never an assertion.
   ZOTexture* texture = cursor->mTexture;
-  const int32 dwWidth = texture ? texture->mWidth : 0;
-  const int32 dwHeight = texture ? texture->mHeight : 0;
-  ZFAssert(dwWidth == 32);
-  ZFAssert(dwHeight == 32);
-  if (dwWidth != 32 || dwHeight != 32)
-    return;
-  // The texture's pixels are not kept on this side of the renderer: the picture is blank, its
-  // hot spot the cursor's.
-  std::vector<uint32> pixels(32 * 32, 0);
-  void* handle = CompatCursorCreate(pixels.data(), cursor->mHotspotX, cursor->mHotspotY);
+  const int32 dwWidth = texture ? static_cast<int32>(texture->mWidth) : 0;
+  const int32 dwHeight = texture ? static_cast<int32>(texture->mHeight) : 0;
+  const ZCMipData* top = nullptr;
+  if (ZO2DTexture* picture = DynamicCast<ZO2DTexture>(texture))
+    if (picture->mMips.GetLength() > 0)
+      top = &picture->mMips[0];
+  void* handle = nullptr;
+  if (dwWidth != ZOCursor::kSize || dwHeight != ZOCursor::kSize)
+  {
+    ZFPrintf(gTextWriter, u"Cursor %ls is not shown: its picture is %i x %i, not 32 x 32",
+             cursor->GetFullPath().GetCString(), dwWidth, dwHeight);
+  }
+  else if (!top || top->mFormat != EPF_A8R8G8B8 || top->mWidth != 32 || top->mHeight != 32 ||
+           top->mTexData.GetLength() != 32 * 32 * 4)
+  {
+    ZFPrintf(gTextWriter, u"Cursor %ls is not shown: its picture holds no 32 x 32 uncompressed pixels",
+             cursor->GetFullPath().GetCString());
+  }
+  else
+  {
+    // Image row r is texture row r; each pixel's four stored bytes (B, G, R, A) read as one
+    // little-endian word.
+    std::vector<uint32> pixels(32 * 32, 0);
+    const uint8* bytes = top->mTexData.GetBasePtr();
+    for (size_t i = 0; i < pixels.size(); ++i)
+      pixels[i] = static_cast<uint32>(bytes[i * 4]) | static_cast<uint32>(bytes[i * 4 + 1]) << 8 |
+                  static_cast<uint32>(bytes[i * 4 + 2]) << 16 | static_cast<uint32>(bytes[i * 4 + 3]) << 24;
+    // A loaded hot spot has not been through the editor's clamp.
+    const auto clampHotspot = [](int32 inValue) { return inValue < 0 ? 0 : (inValue > 31 ? 31 : inValue); };
+    handle = CompatCursorCreate(pixels.data(), clampHotspot(cursor->mHotspotX), clampHotspot(cursor->mHotspotY));
+  }
   mCursorHandles.emplace_back(cursor->mID, handle);
   CompatCursorSet(handle);
 }

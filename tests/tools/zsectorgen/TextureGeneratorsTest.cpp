@@ -1,6 +1,6 @@
 // The map icon generator: the arrow is a notched dart pointing up (its tip toward the first
 // row), the disc fills the inscribed circle and the ring is only its edge, each in the colour
-// asked on transparent with smoothed edges; bad arguments refused.
+// asked on transparent with smoothed edges; bad arguments refused. The cursor pictures beside it.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -120,6 +120,58 @@ TEST_F(MapIconTextureTest, BadArgumentsAreRefused)
     std::string error;
     EXPECT_FALSE(ZFGenerateMapIconTexture(texture, arguments, error)) << arguments.size();
     EXPECT_EQ(error, "expected <size 8..256> <arrow|disc|ring> <AARRGGBB>");
+  }
+}
+// The tool cursors' pictures: 32 x 32, one uncompressed level; the pointer's tip at (1, 1), the
+// double-headed arrows through the middle along their own direction only, each white inside a
+// black rim on transparent, and turned half round onto themselves.
+TEST_F(MapIconTextureTest, CursorPicturesPointWhereTheirToolSays)
+{
+  const struct
+  {
+    const char* mShape;
+    uint32_t mOnX, mOnY;    // a point on the shape, away from the middle
+    uint32_t mOffX, mOffY;  // a point as far out in another direction, not on it
+  } cases[] = {
+      {"we", 4, 16, 16, 4},    {"ns", 16, 4, 4, 16},  {"nwse", 7, 7, 24, 7},
+      {"nesw", 24, 7, 7, 7},   {"arrow", 1, 3, 20, 3},
+  };
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.mShape);
+    ZO2DTexture* texture = ZFCreateObjectOfClass<ZO2DTexture>(ZUID(), nullptr);
+    std::string error;
+    ASSERT_TRUE(ZFGenerateCursorTexture(texture, {c.mShape}, error)) << error;
+    ASSERT_EQ(texture->mMips.GetLength(), 1);
+    EXPECT_EQ(texture->mWidth, 32u);
+    EXPECT_EQ(texture->mHeight, 32u);
+    EXPECT_EQ(texture->mPixelFormat, EPF_A8R8G8B8);
+    EXPECT_EQ(texture->mMips[0].mTexData.GetLength(), 32 * 32 * 4);
+    EXPECT_EQ(Alpha(texture, c.mOnX, c.mOnY), 0xFFu);
+    EXPECT_EQ(Alpha(texture, c.mOffX, c.mOffY), 0u);
+    uint32_t white = 0, black = 0;
+    for (uint32_t y = 0; y < 32; ++y)
+      for (uint32_t x = 0; x < 32; ++x)
+      {
+        const uint32_t pixel = Pixel(texture, x, y);
+        EXPECT_TRUE(pixel == 0u || pixel == 0xFFFFFFFFu || pixel == 0xFF000000u) << x << ", " << y;
+        white += pixel == 0xFFFFFFFFu ? 1 : 0;
+        black += pixel == 0xFF000000u ? 1 : 0;
+        if (std::string(c.mShape) != "arrow")
+        {
+          EXPECT_EQ(pixel, Pixel(texture, 31 - x, 31 - y)) << x << ", " << y;
+        }
+      }
+    EXPECT_GT(white, 20u);
+    EXPECT_GT(black, 20u);
+  }
+  for (const std::vector<std::string>& arguments :
+       std::vector<std::vector<std::string>>{{}, {"hand"}, {"arrow", "32"}})
+  {
+    ZO2DTexture* texture = ZFCreateObjectOfClass<ZO2DTexture>(ZUID(), nullptr);
+    std::string error;
+    EXPECT_FALSE(ZFGenerateCursorTexture(texture, arguments, error)) << arguments.size();
+    EXPECT_EQ(error, "expected <arrow|we|ns|nwse|nesw>");
   }
 }
 }  // namespace

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <string>
 
+#include "engine/render/Textures.h"
 #include "engine/ui/Cursor.h"
 #include "foundation/platform/PlatformFunctions.h"
 #include "tests/common/LogCapture.h"
@@ -27,12 +28,25 @@ protected:
     ZTSDLWindowTest::TearDown();
   }
 
-  ZOCursor* MakeCursor(int32 inWidth, int32 inHeight)
+  // A cursor whose picture is inWidth x inHeight; with inPixels, its one uncompressed level.
+  ZOCursor* MakeCursor(int32 inWidth, int32 inHeight, bool inPixels = true)
   {
     auto* texture =
-        static_cast<ZOTexture*>(ZFCreateObject(ZOTexture::sClass, ZUID(), nullptr, nullptr, nullptr, 0));
+        static_cast<ZO2DTexture*>(ZFCreateObject(ZO2DTexture::sClass, ZUID(), nullptr, nullptr, nullptr, 0));
     texture->mWidth = inWidth;
     texture->mHeight = inHeight;
+    texture->mPixelFormat = EPF_A8R8G8B8;
+    if (inPixels)
+    {
+      texture->mMips.InsertZeroed(0, 1);
+      ZCMipData& level = texture->mMips[0];
+      level.mFormat = EPF_A8R8G8B8;
+      level.mWidth = inWidth;
+      level.mHeight = inHeight;
+      level.mPitch = inWidth * 4;
+      level.mTexData.Clear(inWidth * inHeight * 4);
+      level.mTexData.SetLength(inWidth * inHeight * 4);
+    }
     texture->SetIsRoot(true);
     mRooted.push_back(texture);
     auto* cursor = static_cast<ZOCursor*>(ZFCreateObject(ZOCursor::sClass, ZUID(), nullptr, nullptr, nullptr, 0));
@@ -42,6 +56,12 @@ protected:
     cursor->SetIsRoot(true);
     mRooted.push_back(cursor);
     return cursor;
+  }
+
+  static size_t CountLines(const ZTestLogCapture& inLog, const std::u16string& inStart)
+  {
+    return static_cast<size_t>(std::count_if(inLog.Lines().begin(), inLog.Lines().end(),
+                                             [&](const std::u16string& line) { return line.rfind(inStart, 0) == 0; }));
   }
 
   static bool Logged(const ZTestLogCapture& inLog, const std::u16string& inLine)
@@ -82,15 +102,49 @@ TEST_F(CursorClipboardTest, ACursorIsBuiltOnceAndEntriesThatAreNoCursorAreReport
   EXPECT_TRUE(mManager->mCursorHandles[1].first == other->mID);
 }
 
-TEST_F(CursorClipboardTest, ACursorPictureThatIsNot32By32FailsItsAssertion)
+// A cursor's picture comes from data: one of another size, or without its pixels, is refused
+// with one line the first time and left alone after that (the pointer moves call this on every
+// motion), never an assertion.
+TEST_F(CursorClipboardTest, ACursorPictureThatIsNot32By32IsRefusedOnceWithALine)
 {
   sFatalTexts.clear();
   ZFSetFatalErrorHook(RecordFatal);
-  mManager->mToolCursors.Append(MakeCursor(16, 32));
-  mManager->SetCursor(0);
-  ASSERT_FALSE(sFatalTexts.empty());
-  EXPECT_NE(sFatalTexts[0].find(u"dwWidth == 32"), std::u16string::npos);
-  EXPECT_TRUE(mManager->mCursorHandles.empty());
+  const struct
+  {
+    int32 mWidth, mHeight;
+    bool mPixels;
+    const char16_t* mLine;
+  } cases[] = {
+      {16, 16, true, u"its picture is 16 x 16, not 32 x 32"},
+      {16, 32, true, u"its picture is 16 x 32, not 32 x 32"},
+      {32, 64, true, u"its picture is 32 x 64, not 32 x 32"},
+      {32, 32, false, u"its picture holds no 32 x 32 uncompressed pixels"},
+  };
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(testing::Message() << c.mWidth << " x " << c.mHeight << (c.mPixels ? "" : ", no pixels"));
+    mManager->mToolCursors.Clear();
+    mManager->mCursorHandles.clear();
+    ZOCursor* cursor = MakeCursor(c.mWidth, c.mHeight, c.mPixels);
+    mManager->mToolCursors.Append(cursor);
+    const std::u16string line = u"Cursor " + std::u16string(cursor->GetFullPath().GetCString()) + u" is not shown: ";
+    ZTestLogCapture log;
+    for (int32 motion = 0; motion < 3; ++motion)
+      mManager->SetCursor(0);
+    EXPECT_EQ(CountLines(log, line), 1u);
+    EXPECT_TRUE(std::any_of(log.Lines().begin(), log.Lines().end(), [&](const std::u16string& l)
+                            { return l == line + c.mLine; }));
+    ASSERT_EQ(mManager->mCursorHandles.size(), 1u);
+    EXPECT_EQ(mManager->mCursorHandles[0].second, nullptr);
+  }
+  EXPECT_TRUE(sFatalTexts.empty());
+  // A sound one beside them is still built.
+  mManager->mToolCursors.Append(MakeCursor(32, 32));
+  ZTestLogCapture log;
+  mManager->SetCursor(1);
+  EXPECT_EQ(CountLines(log, u"Cursor "), 0u);
+  EXPECT_EQ(mManager->mCursorHandles.size(), 2u);
+  mManager->mToolCursors.Clear();
 }
 
 TEST_F(CursorClipboardTest, ClipboardRoundTripAndTextFromOtherPrograms)

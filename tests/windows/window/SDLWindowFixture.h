@@ -13,12 +13,15 @@
 #include "compat/CompatWindow.h"
 #include "d3d/D3D.h"
 #include "d3d/standin/D3D9StandIn.h"
+#include "engine/core/MainLoop.h"
+#include "engine/core/TestInput.h"
 #include "engine/render/DisplaySettings.h"
 #include "engine/ui/UIElements.h"
 #include "foundation/core/FoundationInit.h"
 #include "foundation/core/FrameClock.h"
 #include "foundation/core/RunningFlag.h"
 #include "foundation/io/IniCache.h"
+#include "foundation/platform/PlatformFunctions.h"
 #include "tests/engine/EngineTypesFixture.h"
 #include "windows/window/WindowsWindowManager.h"
 
@@ -72,6 +75,7 @@ protected:
     gScreenWidth = 800;
     gScreenHeight = 600;
     gFullscreen = 0;
+    mSavedApplicationActive = gApplicationActive;
     gTotalTime = 100.0f;
     gIsRunning = 1;
     gExitCode = 0;
@@ -99,8 +103,18 @@ protected:
     Pump();
   }
 
+  // The cases run shuffled: whatever a case changed outside its fixture goes back here, also
+  // when it stopped half-way (events it pushed and never pumped, a tooltip reader, test input,
+  // hooks, the process's flags).
   void TearDown() override
   {
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    ZFSetTooltipTextReader(nullptr);
+    ZFClearTestInput();
+    unsetenv("ZARNITH_TEST_INPUT");
+    ZFSetFatalErrorHook(nullptr);
+    gIsSystemMessageBoxUp = 0;
+    gApplicationActive = mSavedApplicationActive;
     ZFDeleteWindowManager();
     ZRShutdownDevice();
     D3DSetBackEnd(ED3DBE_GL);
@@ -192,4 +206,5 @@ protected:
   int32 mSavedWidth = 0;
   int32 mSavedHeight = 0;
   int32 mSavedFullscreen = 0;
+  int32 mSavedApplicationActive = 1;
 };

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -422,7 +423,9 @@ ZUString TipText(ZOUIElement* inElement)
 // The tip of the tool under the pointer shows after the system's delay with the element's text,
 // hides after 30 s and not again until the pointer leaves; leaving, a press and the tool's
 // removal put it away. Times are the pump's clock moved ahead, so the pumps in between neither
-// show nor hide anything.
+// show nor hide anything; the test's clock starts on a whole second, so that each step's time
+// is exact: on the monotonic clock's own fractions, "now + 30.5" minus "now + 0.5" came out
+// below 30 whenever the sum crossed a power of two (the machine up for 17 min, 51 min, ...).
 TEST_F(WindowProcedureTest, TooltipsShowTheElementsTextAndHideAgain)
 {
   for (ZOUIElement*& element : sTipElements)
@@ -435,7 +438,7 @@ TEST_F(WindowProcedureTest, TooltipsShowTheElementsTextAndHideAgain)
   mMain->SetTooltipRect(sTipElements[2], ZCRect(300.0f, 0.0f, 350.0f, 50.0f));
   int64_t ticks = 0, perSecond = 1;
   ASSERT_TRUE(CompatGetCounterFrequency(&perSecond) && CompatReadCounter(&ticks));
-  const double t0 = double(ticks) / double(perSecond) + 1000.0;
+  const double t0 = std::ceil(double(ticks) / double(perSecond)) + 1000.0;
 
   enum Action
   {
