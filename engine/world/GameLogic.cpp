@@ -264,6 +264,10 @@ void ZOGameLogic::PostSectorLoad()
   if (gIsEditor)
     return;
   SpawnAvatar(false, true, nullptr);
+  // A pilot's brain applies its profile's volumes; without one (the front end) the stored volumes
+  // would wait for the first match, while the start-up triggers may already start music.
+  if (gUniverse && !gUniverse->GetOnlyLocalBrain())
+    ZFApplyProfileVolumesToAudio();
   for (int32 i = 0; i < ZOObject::sObjectTable.GetLength(); ++i)
   {
     ZOObject* object = ZOObject::sObjectTable[i];

@@ -338,10 +338,18 @@ float ZFStepProfileVolume(int32 inSettingId, float inDelta)
   ZUPlatformProfileSettingsManager* settings = gProfileManager->GetSettingsManager();
   settings->RegisterSettingsFromKeySources();
   settings->GetMap(controller).SetFloat(inSettingId, value);
+  ZFApplyProfileVolumesToAudio();
+  return value;
+}
+
+void ZFApplyProfileVolumesToAudio()
+{
+  const int32 controller = ZFGetOptionsController();
+  if (controller < 0)
+    return;
   ZFApplyVolumesToAudio(ZFGetProfileVolume(controller, kSettingSFXVolume),
                         ZFGetProfileVolume(controller, kSettingSPMusicVolume),
                         ZFGetProfileVolume(controller, kSettingMPMusicVolume));
-  return value;
 }
 
 ZURenderView* ZOLocalBrain::MainRenderView()

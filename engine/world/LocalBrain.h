@@ -139,6 +139,8 @@ float ZFGetProfileVolume(int32 inController, int32 inSettingId);
 // Steps that setting of the options controller's profile and applies the volumes to the audio
 // driver; the new scaler, 0 without a profile.
 float ZFStepProfileVolume(int32 inSettingId, float inDelta);
+// The options controller's profile volumes, to the audio driver; nothing without a profile.
+void ZFApplyProfileVolumesToAudio();
 
 // The HUD script's two functions on the universe's only local brain: whether messages are
 // queued, and showing the next one (true when a message is now shown).

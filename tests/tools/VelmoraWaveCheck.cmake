@@ -1,10 +1,13 @@
 # Runs the program on a tree of its own with OpenAL Soft's wave writer as the sound output, then
-# reads the WAV file the writer made: the run must have written sound, and only after a stretch of
-# silence (so what sounds is what the run did late, not something of the start-up). Arguments:
+# reads the WAV file the writer made: the run must have written sound, only after a stretch of
+# silence (so what sounds is what the run did late, not something of the start-up), and for long
+# enough. Arguments:
 #   -DPROGRAM=<velmora>  -DARGS=<words separated by |>  -DENV=<NAME=VALUE separated by |; %3B in
 #                         a value stands for a semicolon>
 #   -DTREE=<folder>: the run's own tree (RunCheckSupport.cmake)
 #   -DMIN_SILENCE=<seconds>: the least silence before the first sample that is not zero
+#   -DMIN_SOUND=<whole seconds>: the least time heard, counted in tenths of a second that hold a sample
+#                          not zero (0 when not given: any sound will do)
 # The writer mixes in real time from the moment the device opens until it closes, so a sample's
 # place in the file is the time it was heard.
 include(${CMAKE_CURRENT_LIST_DIR}/RunCheckSupport.cmake)
@@ -98,4 +101,27 @@ math(EXPR min_silence_ms "${MIN_SILENCE} * 1000")
 message(STATUS "${total_ms} ms written at ${rate} Hz; the first sound at ${first_ms} ms")
 if(first_ms LESS min_silence_ms)
   message(FATAL_ERROR "sound began at ${first_ms} ms, before the run could have fired (${min_silence_ms} ms)")
+endif()
+
+# The time heard, a tenth of a second at a time: a blip of start-up or a single shot is short,
+# music and a bed of sound go on.
+if(NOT MIN_SOUND)
+  set(MIN_SOUND 0)
+endif()
+math(EXPR tenth "${rate} * ${frame_bytes} / 10")
+set(heard_tenths 0)
+set(at ${first_sound})
+while(at LESS data_size)
+  math(EXPR from "${data_offset} + ${at}")
+  file(READ ${wave} hex OFFSET ${from} LIMIT ${tenth} HEX)
+  if(hex MATCHES "[1-9a-f]")
+    math(EXPR heard_tenths "${heard_tenths} + 1")
+  endif()
+  math(EXPR at "${at} + ${tenth}")
+endwhile()
+math(EXPR min_sound_tenths "${MIN_SOUND} * 10")
+math(EXPR heard_ms "${heard_tenths} * 100")
+message(STATUS "heard for ${heard_ms} ms")
+if(heard_tenths LESS min_sound_tenths)
+  message(FATAL_ERROR "heard for ${heard_ms} ms only, less than the ${MIN_SOUND} s expected\n${output}")
 endif()

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/core/GameFlow.h"
+#include "engine/platform/PlatformProfileSettings.h"
 #include "engine/ui/UIElements.h"
 #include "engine/world/AvatarLogic.h"
 #include "engine/world/GameLogic.h"
@@ -579,6 +580,35 @@ TEST_F(GameLogicTest, NamedTriggersFireInTheSectorsThenOnTheTopScreen)
   windows->mMainWindow->PopAllScreens();
   ZFDeleteWindowManager();
   screen->SetIsRoot(false);
+}
+
+// The stored volumes reach the audio driver when a sector loads without a pilot (the front end,
+// whose start may start music); with one, its brain applies them, not the load.
+TEST_F(GameLogicTest, PostSectorLoadAppliesTheStoredVolumesOnlyWithoutAPilot)
+{
+  struct Case
+  {
+    bool mWithPilot;
+    float mMusic;
+    float mEffects;
+  };
+  ZUPlatformProfileSettingsManager* settings = mProfile->GetSettingsManager();
+  settings->RegisterFloat(kSettingSFXVolume, u"SFXVolume", 1.0f, 0);
+  settings->RegisterFloat(kSettingSPMusicVolume, u"SPMusicVolume", 1.0f, 0);
+  settings->RegisterFloat(kSettingMPMusicVolume, u"MPMusicVolume", 1.0f, 0);
+  settings->GetMap(mProfile->mActiveController).SetFloat(kSettingSPMusicVolume, 0.25f);
+  settings->GetMap(mProfile->mActiveController).SetFloat(kSettingSFXVolume, 0.5f);
+  const Case cases[] = {{false, 0.25f, 0.5f}, {true, 1.0f, 1.0f}};
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.mWithPilot ? "with a pilot" : "without a pilot");
+    ZTScopedRecordingDriver driver;
+    mGameLogic->mAvatarTemplate = c.mWithPilot ? ZOAvatar::sClass : nullptr;
+    mGameLogic->mAvatarLogicTemplate = c.mWithPilot ? ZOAvatarLogic::sClass : nullptr;
+    mGameLogic->PostSectorLoad();
+    EXPECT_EQ(driver->mMusicVolume, c.mMusic);
+    EXPECT_EQ(driver->mEffectsVolume, c.mEffects);
+  }
 }
 
 TEST_F(GameLogicTest, PostSectorLoadSpawnsTheLocalPlayerOutsideTheEditor)
