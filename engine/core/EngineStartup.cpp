@@ -214,6 +214,18 @@ void ReportNoSector(const ZUString& inWord)
   ZFRequestQuit(2);
 }
 
+// "host" named no sector at all: the same report and status as a word naming none.
+void ReportHostWithoutSector()
+{
+  const ZUString message(u"host needs an arena: name the sector to host, as in 'host <sector>'");
+  const ZUString known = KnownWordsLine();
+  ZFPrintf(gTextWriter, u"%ls", message.GetCString());
+  ZFPrintf(gTextWriter, u"%ls", known.GetCString());
+  ZFWriteErrorLine(message.GetCString());
+  ZFWriteErrorLine(known.GetCString());
+  ZFRequestQuit(2);
+}
+
 // From ioPending on, the first word that names a container; words that name none are skipped
 // until one does or the line ends. Empty when none does; outUnknown is then the first word
 // tried that has no meaning of its own either (empty when there was none).
@@ -743,6 +755,12 @@ void ZFDispatchFirstWord(const ZUString& inFirstWord, const ZChar* inRest)
   if (sector.GetStringLength() == 0 && unknown.GetStringLength() > 0)
   {
     ReportNoSector(unknown);
+    return;
+  }
+  // A host with no arena would open the game port on an empty world that nobody can play in.
+  if (becomeHost && sector.GetStringLength() == 0)
+  {
+    ReportHostWithoutSector();
     return;
   }
   if (becomeHost && !HostOrQuit())

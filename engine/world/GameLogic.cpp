@@ -109,6 +109,38 @@ ZOAvatarLogic* GetAvatarLogic(ZOAvatar* inAvatar)
 }
 
 
+// A logic with tables of match settings (the menus' logic) shows the settings chosen earlier in
+// this run: the universe keeps the options' indices between games, while the logic is made afresh
+// from its template at every load. A logic without tables is left as its template made it.
+void TakeChosenGameOptions(ZOGameLogic* ioLogic)
+{
+  if (!gUniverse || (ioLogic->mValidGameDurations.GetLength() == 0 && ioLogic->mGoalKills.GetLength() == 0))
+    return;
+  const ZUArray<ZUGameOptionSetting>& options = gUniverse->mGameOptions;
+  const int32 length = options.GetLength() > 0 ? options[0].mIndex : -1;
+  if (length >= 0 && length < ioLogic->mValidGameDurations.GetLength())
+    ioLogic->mGameDuration = ioLogic->mValidGameDurations[length];
+  const int32 goal = options.GetLength() > 1 ? options[1].mIndex : -1;
+  if (goal >= 0 && goal < ioLogic->mGoalKills.GetLength())
+    ioLogic->mMaxTeamScore = ioLogic->mGoalKills[goal];
+  const int32 skill = options.GetLength() > 2 ? options[2].mIndex : -1;
+  if (skill >= 0 && skill <= 2)
+    ioLogic->mBotDifficulty = skill;
+}
+
+// A match length as a person reads it: whole minutes, or minutes and seconds.
+ZUString MatchLengthText(float inSeconds)
+{
+  const int32 seconds = static_cast<int32>(inSeconds + 0.5f);
+  if (seconds <= 0)
+    return ZUString(u"no limit");
+  if (seconds < 60)
+    return ZUString::Format(u"%d s", seconds);
+  if (seconds % 60 == 0)
+    return ZUString::Format(u"%d min", seconds / 60);
+  return ZUString::Format(u"%d min %d s", seconds / 60, seconds % 60);
+}
+
 }  // namespace
 
 ZOGameLogic::ZOGameLogic()
@@ -137,6 +169,11 @@ int ZOGameLogic::GetMemberVarAsString(const ZChar* inPath, ZUString& outValue)
       outValue = ZUString();
     else
       outValue = gIniCache.GetLocalizedString(u"EsrbNotice");
+    return 1;
+  }
+  if (ZFStrICmp(inPath, u"MatchLength") == 0)
+  {
+    outValue = MatchLengthText(mGameDuration);
     return 1;
   }
   if (ZFStrICmp(inPath, u"Mode") == 0)
@@ -263,6 +300,7 @@ void ZOGameLogic::PostSectorLoad()
 {
   if (gIsEditor)
     return;
+  TakeChosenGameOptions(this);
   SpawnAvatar(false, true, nullptr);
   // A pilot's brain applies its profile's volumes; without one (the front end) the stored volumes
   // would wait for the first match, while the start-up triggers may already start music.

@@ -1,6 +1,6 @@
 // Conquest to its end as two runs of the program on loopback: a host of ConquestArena and a client
 // joining it. The host's pilot spawns inside PointA, which the host's console keeps locked (frozen)
-// until well after the join; unlocked, the pilot captures it alone and the capture's point ends the
+// until well after the join; unlocked and made quick to take, the pilot captures it alone and the capture's point ends the
 // game (reason 1, faction 1). Both runs end by their frame counts with status 0, both logs hold the
 // game's end with that reason and winner, and the client reads PointA's faction as 1. The second
 // pair of runs starts on the main menu and lets the host's bots play: a joiner takes a bot's
@@ -90,8 +90,10 @@ protected:
 TEST_F(CaptureProcessTest, TheCaptureEndsTheConquestOnBothMachines)
 {
   // PointA exists once the arena has loaded: it is locked then. The bots stay where they spawn
-  // (faction 1's inside PointA), so the capture is the pilot's side's.
+  // (faction 1's inside PointA), so the capture is the pilot's side's. The arena's own capture
+  // takes minutes; this one is the two seconds of a pilot alone.
   std::string hostCommands = "1:BRAINDEAD;loaded/0:SET " + std::string(kPointA) + " mIsLocked TRUE;";
+  hostCommands += "loaded/" + std::to_string(kUnlockFrame - 1) + ":SET " + kPointA + " mTimeToCapture 2;";
   hostCommands += "loaded/" + std::to_string(kUnlockFrame) + ":SET " + kPointA + " mIsLocked FALSE;";
   hostCommands += Reads(30, kCaptureHostFramesAfterEnd, false);
 

@@ -1,7 +1,7 @@
 // The headless duel to its end, as two runs of the program on loopback: a host of DuelArena whose
 // pilot (faction 1) holds its aim stick toward +x and a client joining it (faction 2) that aims
 // toward -x. Neither thrusts; every bolt flies along y = 0 into the other ship until a team has 3
-// kills. Both runs end by their frame counts with status 0, and both logs hold the game's end,
+// kills (the goal the host's console sets; the arena's own is a long match's). Both runs end by their frame counts with status 0, and both logs hold the game's end,
 // the end reason 2 (team score) and the same winning faction.
 //
 // The host also reads its game time after the end (time stops with the game), printed as the
@@ -94,6 +94,7 @@ TEST_F(MatchProcessTest, TheDuelEndsWithTheSameWinnerOnBothMachines)
     const fs::path host = MakeProgramTree(mTree.Path(), "host", Config(mGamePort));
     ASSERT_TRUE(mHost.Start(host, {"host", "DuelArena"},
                             PilotEnvironment(host, kHostFramesAfterEnd, "spawned/220+60:1019:0:32767",
+                                             "loaded/0:SET Game mMaxTeamScore 3;"
                                              "gameend/30:GET Game mGameEndReason;gameend/31:GET Game mWinnerFaction;"
                                              "gameend/32:GET Game mGameTime;gameend/33:GET Player mBrain.mTotalKillsInGame")));
     std::vector<Clock::time_point> seen;

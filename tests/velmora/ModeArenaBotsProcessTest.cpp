@@ -151,6 +151,9 @@ TEST(ModeArenaBotsProcessTest, ThreeMatchesInARowLeaveTheMemoryReportFlat)
     const int start = match * kMatchFrames;
     if (match > 0)
       commands += std::to_string(start) + ":LOADSECTOR ConquestArena;";
+    // The arena's capture takes minutes: made a two-second one, repeated until surely after the load.
+    for (int frame = start + 100; frame <= start + 350; frame += 50)
+      commands += std::to_string(frame) + ":SET ConquestArena.ConquestArenaSector.PointA mTimeToCapture 2;";
     commands += std::to_string(start + 500) + ":GET Game mGameEndReason;" + std::to_string(start + 520) +
                 ":LOADSECTOR SkirmishStart;" + std::to_string(start + 620) + ":GC;" +
                 std::to_string(start + 640) + ":DUMPMEMORYUSAGE;";

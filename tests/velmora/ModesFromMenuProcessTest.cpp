@@ -1,8 +1,10 @@
 // Every mode and every prototype started the way a person starts it: a plain run shows the start
 // sector's main menu, where keys choose "Play" (Right from "Deathmatch", Enter) or "Prototypes"
 // (Right, Down, Enter); the list's entry is then chosen by a click, which fills in the next game
-// and loads the arena as a local game. Nobody flies. A mode row sets the shortest match length
-// on the list, lets the bots play it to its end and reads the end's reason and winner; a prototype
+// and loads the arena as a local game. Nobody flies. A mode row sets the shortest match length and
+// the smallest kill goal on the list (the defaults make matches of minutes), shortens what the
+// mode's own data makes long by the console, lets the bots play it to its end and reads the end's
+// reason and winner; a prototype
 // row presses the prototype's own controls and reads what they moved. Each row is one run of the
 // program; a table's runs go side by side, since a run spends most of its time waiting for its
 // frames, not computing them.
@@ -11,6 +13,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <map>
 #include <memory>
 #include <regex>
 #include <string>
@@ -48,7 +52,7 @@ std::string MenuClick(int inFrame, int inX, int inY)
 // step).
 constexpr int kModeFirstRound = 200;
 constexpr int kModeRoundEvery = 15;
-constexpr int kModeRounds = 26;
+constexpr int kModeRounds = 32;
 
 std::string ModeEndRounds()
 {
@@ -92,6 +96,28 @@ std::vector<std::string> LastModeEndRound(const std::string& inLog, const std::s
 }
 
 const char* const kSmallWindow = "[Display]\r\nWidth = 320\r\nHeight = 240\r\nFullscreen = 0\r\n";
+
+// Two lists of console lines ("frame:line;") as one in frame order: the console takes its lines in
+// the order given, so a later frame listed first would hold back every line after it.
+std::string MergeByFrame(const std::string& inFirst, const std::string& inSecond)
+{
+  std::multimap<long, std::string> lines;
+  for (const std::string* list : {&inFirst, &inSecond})
+    for (size_t at = 0; at < list->size();)
+    {
+      size_t end = list->find(';', at);
+      if (end == std::string::npos)
+        end = list->size();
+      const std::string line = list->substr(at, end - at);
+      if (!line.empty())
+        lines.emplace(std::strtol(line.c_str(), nullptr, 10), line);
+      at = end + 1;
+    }
+  std::string merged;
+  for (const auto& [frame, line] : lines)
+    merged += line + ";";
+  return merged;
+}
 
 
 // One program run from the main menu: its tree's name, the arena it must load, its frames, its
@@ -173,8 +199,8 @@ protected:
 // The match settings of the mode list reach the game the way the arena's logic reads them: each
 // click on a setting's "+" steps the universe's game option (an index), the start sector's logic
 // shows the value from its table, and the arena's logic takes the index into its own table when it
-// loads. The clicks go on "+" of the length (twice: 2 minutes), of the kill goal (three times: 20)
-// and of the bots' skill (Normal), then on "Deathmatch".
+// loads. The clicks go on the length's second button (twice: 2 minutes), on the kill goal's (three
+// times: the list's last choice, 3) and on the bots' skill's (Normal), then on "Deathmatch".
 class MatchSettingsFromMenuProcessTest : public MenuRunTest
 {
 };
@@ -190,7 +216,7 @@ TEST_F(MatchSettingsFromMenuProcessTest, ReachTheArenasLogicThroughTheGameOption
                                         kSmallWindow, "0.0166667", ""}})[0];
   EXPECT_TRUE(result.mEndedWell) << Why(result);
   EXPECT_NE(result.mLog.find("Trigger Commander: MODEDEATHMATCH"), std::string::npos) << Why(result);
-  EXPECT_EQ(result.mValues, (std::vector<std::string>{"120.000000", "20", "Normal", "2"})) << Why(result);
+  EXPECT_EQ(result.mValues, (std::vector<std::string>{"120.000000", "3", "Normal", "2"})) << Why(result);
 }
 
 // One mode of the "Play" list: its row in the list, its arena, console lines of its own, the
@@ -216,23 +242,41 @@ class ModesFromMenuProcessTest : public MenuRunTest
 {
 };
 
-// Each row clicks "+" of the length three times (one minute, the shortest) and then its mode; the
-// frames step 0.2 s of game time (the longest step the clock takes), so the minute passes in 300
-// frames. The mode's own rule may end it first: conquest's first capture (the pilot spawns in the
-// point), the ticket arena's drained tickets. Assault takes its round length from its own table
-// (the length option is not its), and survival has no clock: its pilot's two lives end it, and
-// the waves' faction (2) wins. The deathmatch arena's ten bots usually reach the goal the list
-// shows first (3 kills) inside the minute; a slow match times out instead. The duel and the fleet
+// Each row clicks the length's second button three times (one minute, the shortest) and the kill
+// goal's three times (3, the smallest), then its mode; the frames step 0.2 s of game time (the
+// longest step the clock takes), so the minute passes in 300 frames. The mode's own rule may end it
+// first: conquest's first capture (the pilot spawns in the point, whose capture the console makes
+// a two-second one), the ticket arena's drained tickets (drained five a second by the console).
+// Assault takes its round length from its own table (the length option is not its): the console
+// cuts both rounds to thirty seconds (the second round's from the universe's cache). Survival has
+// no clock: the console leaves its pilot one life, two suicides end it, and the waves' faction (2)
+// wins. The console lines that
+// shorten a mode repeat until surely after the arena's load. The deathmatch arena's ten bots
+// usually reach the goal inside the minute; a slow match times out instead. The duel and the fleet
 // each hold one bot, on the pilot's empty other side, and it shoots the idle pilot down three
 // times: its faction (2) reaches the goal.
 TEST_F(ModesFromMenuProcessTest, EveryModeStartsFromThePlayListAndIsPlayedToItsEnd)
 {
   const ModeRow rows[] = {
       {"Deathmatch", 0, "BotArena", "", "60.000000", 2, -1, 0, "3.000000"},
-      {"Conquest", 1, "ConquestArena", "", "60.000000", 1, 1},
-      {"Tickets", 2, "TicketArena", "", "60.000000", 2, 1},
-      {"Assault", 3, "AssaultArena", "", "30.000000", 0, -1},
-      {"Survival", 4, "SurvivalArena", "300:SUICIDE;360:SUICIDE;", "600.000000", 4, 2},
+      {"Conquest", 1, "ConquestArena",
+       "300:SET ConquestArena.ConquestArenaSector.PointA mTimeToCapture 2;350:SET "
+       "ConquestArena.ConquestArenaSector.PointA mTimeToCapture 2;400:SET ConquestArena.ConquestArenaSector.PointA "
+       "mTimeToCapture 2;",
+       "60.000000", 1, 1},
+      {"Tickets", 2, "TicketArena",
+       "300:SET TicketArena.TicketArenaSector.PointT mTicketsPerSecond 5;350:SET "
+       "TicketArena.TicketArenaSector.PointT mTicketsPerSecond 5;400:SET TicketArena.TicketArenaSector.PointT "
+       "mTicketsPerSecond 5;",
+       "60.000000", 2, 1},
+      {"Assault", 3, "AssaultArena",
+       "300:SET Game mGameDuration 30;301:SET Universe mGameDurationCache 30;350:SET Game mGameDuration 30;351:SET "
+       "Universe mGameDurationCache 30;400:SET Game mGameDuration 30;401:SET Universe mGameDurationCache 30;",
+       "30.000000", 0, -1},
+      {"Survival", 4, "SurvivalArena",
+       "300:SET Game mLivesLeft 1;330:SET Game mLivesLeft 1;331:SET Game mSpawnInvulnerableDuration 1;360:SUICIDE;"
+       "420:SUICIDE;",
+       "600.000000", 4, 2},
       {"Coop", 5, "CoopArena", "", "60.000000", 0, -1},
       {"Duel", 6, "DuelArena", "", "60.000000", 2, 2, -1, "3.000000", 1},
       {"Fleet", 7, "FleetArena", "", "60.000000", 2, 2, -1, "3.000000", 1},
@@ -244,10 +288,11 @@ TEST_F(ModesFromMenuProcessTest, EveryModeStartsFromThePlayListAndIsPlayedToItsE
     MenuRun run;
     run.mName = row.mName;
     run.mSector = row.mSector;
-    run.mFrames = 600;
-    run.mInput =
-        OpenList(0) + MenuClick(120, 287, 72) + MenuClick(140, 287, 72) + MenuClick(160, 287, 72) + MenuClick(180, 76, y);
-    run.mCommands = std::string(row.mCommands) + ModeEndRounds();
+    run.mFrames = 700;
+    run.mInput = OpenList(0) + MenuClick(120, 287, 72) + MenuClick(140, 287, 72) + MenuClick(160, 287, 72) +
+                 MenuClick(180, 287, 116) + MenuClick(200, 287, 116) + MenuClick(220, 287, 116) +
+                 MenuClick(240, 76, y);
+    run.mCommands = MergeByFrame(row.mCommands, ModeEndRounds());
     run.mConfig = kSmallWindow;
     run.mFrameSeconds = "0.2";
     // The arena's selection screen waits for the pilot's choice: the first ship, as its button would.
@@ -289,6 +334,109 @@ TEST_F(ModesFromMenuProcessTest, EveryModeStartsFromThePlayListAndIsPlayedToItsE
     {
       EXPECT_EQ(end[5], std::to_string(row.mBots)) << Why(result);
     }
+  }
+}
+
+// The Play list's settings outlive a match: the universe keeps the options' indices for the
+// program's run, and the start sector's logic, made afresh when the match returns to the menu,
+// shows them again. The clicks choose 2 minutes (the length's second button twice), 30 kills (the
+// goal's once) and Normal bots, then "Duel"; in the arena the console reads what the match took
+// and cuts it to a second, so it ends and returns to the main menu by itself (ten seconds later,
+// at 0.05 s a frame); Right and Enter open the list again, whose values are read as it shows them.
+TEST_F(MatchSettingsFromMenuProcessTest, AreKeptAcrossAMatch)
+{
+  const std::string clicks = MenuClick(120, 287, 72) + MenuClick(140, 287, 72) + MenuClick(160, 287, 116) +
+                             MenuClick(180, 287, 160) + MenuClick(200, 76, 177);
+  const std::string again = "850:39:0:1;851:39:1:1;880:13:0:1;881:13:1:1;";
+  const std::string reads = "400:GET Game mGameDuration;401:GET Game mMaxTeamScore;402:GET Game mBotDifficulty;"
+                            "403:SET Game mGameDuration 1;950:GET Game MatchLength;951:GET Game mMaxTeamScore;"
+                            "952:GET Game mBotDifficulty";
+  const MenuRunResult result = RunAll({{"Kept", "DuelArena", 1000, OpenList(0) + clicks + again, reads, kSmallWindow,
+                                        "0.05", "DuelArena.Fighter"}})[0];
+  EXPECT_TRUE(result.mEndedWell) << Why(result);
+  EXPECT_NE(result.mLog.find("Trigger Commander: MODEDUEL"), std::string::npos) << Why(result);
+  EXPECT_NE(result.mLog.find("ZOGameLogic::HandleGameEnd"), std::string::npos) << Why(result);
+  const size_t back = result.mLog.find("Done loading sector SkirmishStart", result.mLog.find("ZOGameLogic::HandleGameEnd"));
+  ASSERT_NE(back, std::string::npos) << "the match did not return to the menu" << Why(result);
+  // What the match took, then what the list shows once back.
+  EXPECT_EQ(std::vector<std::string>(result.mValues.begin(), result.mValues.begin() + std::min<size_t>(3, result.mValues.size())),
+            (std::vector<std::string>{"120.000000", "30", "Normal"}))
+      << Why(result);
+  size_t at = result.mLog.find("\n2 min", back);
+  for (const char* shown : {"\n30", "\nNormal"})
+    at = at == std::string::npos ? at : result.mLog.find(shown, at);
+  EXPECT_NE(at, std::string::npos) << "the list does not show 2 min, 30 and Normal again" << Why(result);
+}
+
+// With the defaults every road's match lasts: each row is started the way a person starts it (the
+// main menu's Deathmatch and Duel, each row of the Play list, nothing set), the pilot takes the
+// first ship at once and sits in it, and the bots play. The frames step 0.2 s of game time. A
+// timed mode must still run (stage 1) at a read whose game clock shows two minutes or more; the
+// reads come every 50 frames from frame 650, by when the arena has long loaded. Survival stops
+// its clock and is the pilot's to make long: a pilot who only sits in the ship is shot down, and
+// the last of its lives ends the game. Its lives and gentle first wave keep such a pilot in the
+// game at least 90 s: it must run at frame 300 and still at frame 750.
+struct DefaultRow
+{
+  const char* mName;
+  const char* mSector;
+  std::string mInput;
+  bool mTimed;
+};
+
+class DefaultMatchLengthsProcessTest : public MenuRunTest
+{
+};
+
+TEST_F(DefaultMatchLengthsProcessTest, EveryRoadsBotMatchLastsTwoMinutes)
+{
+  constexpr int kFrames = 920;
+  const auto row = [](int inRow) { return OpenList(0) + MenuClick(120, 76, static_cast<int>(std::lround(0.4 * (130 + 52 * inRow)))); };
+  const DefaultRow rows[] = {
+      {"MainDeathmatch", "BotArena", "90:13:0:1;91:13:1:1;", true},
+      {"MainDuel", "DuelArena", "65:40:0:1;66:40:1:1;90:13:0:1;91:13:1:1;", true},
+      {"Deathmatch", "BotArena", row(0), true},
+      {"Conquest", "ConquestArena", row(1), true},
+      {"Tickets", "TicketArena", row(2), true},
+      {"Assault", "AssaultArena", row(3), true},
+      {"Survival", "SurvivalArena", row(4), false},
+      {"Coop", "CoopArena", row(5), true},
+      {"Duel", "DuelArena", row(6), true},
+      {"Fleet", "FleetArena", row(7), true},
+  };
+  std::string reads = "300:GET Game mGameStage;";
+  for (int frame = 650; frame <= 900; frame += 50)
+    reads += std::to_string(frame) + ":GET Game mGameStage;" + std::to_string(frame + 1) + ":GET Game mGameTime;";
+  std::vector<MenuRun> runs;
+  for (const DefaultRow& r : rows)
+    runs.push_back({std::string("Default") + r.mName, r.mSector, kFrames, r.mInput, reads, kSmallWindow, "0.2",
+                    std::string(r.mSector) + ".Fighter"});
+  const std::vector<MenuRunResult> results = RunAll(runs);
+  for (size_t i = 0; i < runs.size(); ++i)
+  {
+    const DefaultRow& r = rows[i];
+    const MenuRunResult& result = results[i];
+    SCOPED_TRACE(r.mName);
+    EXPECT_TRUE(result.mEndedWell) << Why(result);
+    ASSERT_TRUE(result.mLoaded) << Why(result);
+    const std::vector<std::string>& values = result.mValues;
+    if (!r.mTimed)
+    {
+      // The read at frame 300, then a stage and a clock (0) every 50 frames from 650 on.
+      ASSERT_EQ(values.size(), 13u) << "the arena had not loaded by frame 300" << Why(result);
+      EXPECT_EQ(values[0], "1") << Why(result);
+      EXPECT_EQ(values[5], "1") << "the game ended within 90 s" << Why(result);
+      continue;
+    }
+    bool lasted = false;
+    std::string seen;
+    for (size_t at = values.size() % 2; at + 1 < values.size(); at += 2)
+    {
+      seen += " " + values[at] + "@" + values[at + 1];
+      if (values[at] == "1" && std::stof(values[at + 1]) >= 120.0f)
+        lasted = true;
+    }
+    EXPECT_TRUE(lasted) << "stage@clock:" << seen << Why(result);
   }
 }
 

@@ -58,7 +58,8 @@ constexpr int kHeight = 180;
 // trails (only written) 100 frames in, their first spawn brought to a second after the load.
 // The other arenas of the Play list, each with the pilot's ship lit at the centre (640 x 360):
 // SkirmishArenaPlay, the deathmatch started by name, its HUD's bars below; SurvivalArenaPlay, the
-// pilot spawned at once, the lives in the top left corner, the wave's two fighters still on their
+// pilot spawned at once (left one life and a second's invulnerability, as the picture was taken),
+// the lives in the top left corner, the wave's two fighters still on their
 // way and out of the picture (the wave's spawner still runs when the run quits). DuelArenaPlay, the
 // pilot's fighter with the arena's one bot come for it, and FleetArenaPlay, the pilot's flagship
 // with its beam locked on that bot's fighter: the bot flies at the pace of the run's frames, so
@@ -221,7 +222,8 @@ const ZTSectorMovieRow kModeArenaMovieRows[] = {
     {"SkirmishArena", kBotNames, 180, 20, false, 0, "SkirmishArena.Fighter", nullptr, 640, 360, 0, nullptr,
      "SkirmishArenaPlay"},
     {"SurvivalArena", kBotNames, 200, 20, false, 0, "SurvivalArena.Fighter", nullptr, 640, 360, 0, nullptr,
-     "SurvivalArenaPlay", "1:SET Game mStandardRespawnTime 0"},
+     "SurvivalArenaPlay",
+     "1:SET Game mStandardRespawnTime 0;2:SET Game mLivesLeft 1;3:SET Game mSpawnInvulnerableDuration 1"},
     {"DuelArena", kBotNames, 200, 20, true, 0, "DuelArena.Fighter", nullptr, 640, 360, 0, nullptr,
      "DuelArenaPlay"},
     {"FleetArena", kBotNames, 200, 20, true, 0, "FleetArena.Flagship", nullptr, 640, 360, 0, nullptr,

@@ -516,6 +516,25 @@ TEST_F(GameLogicTest, LobbyAndPanelTexts)
   mUniverse->mSectors.Append(mSpawnSector);
 }
 
+// The match settings list shows the length as a person reads it, not as a float's digits.
+TEST_F(GameLogicTest, MatchLengthReadsAsMinutesAndSeconds)
+{
+  struct Case
+  {
+    float seconds;
+    const char16_t* text;
+  };
+  const Case cases[] = {{600.0f, u"10 min"}, {60.0f, u"1 min"}, {90.0f, u"1 min 30 s"}, {45.0f, u"45 s"},
+                        {119.7f, u"2 min"}, {0.0f, u"no limit"}, {-5.0f, u"no limit"}};
+  for (const Case& c : cases)
+  {
+    mGameLogic->mGameDuration = c.seconds;
+    ZUString text;
+    ASSERT_EQ(mGameLogic->GetMemberVarAsString(u"MatchLength", text), 1) << c.seconds;
+    EXPECT_EQ(Text(text), c.text) << c.seconds;
+  }
+}
+
 TEST_F(GameLogicTest, StartupAndStageTriggersFireInTheUniverseEnvironment)
 {
   // Each stage fires the last sector's triggers of exactly its class: a trigger of a class

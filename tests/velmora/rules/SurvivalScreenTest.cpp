@@ -3,6 +3,11 @@
 // dead camera gliding to the next spawn spot. Graphics are built in code and found by name.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
 #include "engine/render/CameraView.h"
 #include "engine/render/RenderView.h"
 #include "engine/ui/UIScreen.h"
@@ -11,7 +16,10 @@
 #include "engine/ui/VectorGraphicsInstances.h"
 #include "engine/world/EntityFactory.h"
 #include "engine/world/Teams.h"
+#include "foundation/io/TextExpander.h"
+#include "tests/common/LogCapture.h"
 #include "tests/velmora/pilots/PilotFixture.h"
+#include "tests/velmora/ships/ShipWorldFixture.h"
 #include "velmora/pilots/SkirmishAvatarLogic.h"
 #include "velmora/rules/SkirmishSurvivalGameLogic.h"
 #include "velmora/rules/SurvivalOperations.h"
@@ -263,4 +271,61 @@ TEST_F(SurvivalScreenTest, TheDeadCameraGlidesToTheNextSpawnSpot)
   mBrain->UpdateCameraAndListener();
   EXPECT_NEAR(mBrain->mLookLocation.mX, 100.0f, 0.001f);
   mAvatar->mAvatarLogic = nullptr;
+}
+
+// The survival arena's own tally screen, as shipped: it names its three lines and shows their
+// numbers as the tally counts them (read through the game logic), and its finished frame the total.
+// A screen of shapes alone draws its lines and rule with nothing to read.
+class ShippedTallyScreenTest : public ZTShipWorldTest
+{
+protected:
+  // The texts of every frame of inCharacter and of what it holds, as they would be drawn now.
+  static void CollectTexts(ZOVGCharacter* inCharacter, std::vector<std::u16string>& ioTexts, int inDepth = 0)
+  {
+    if (!inCharacter || inDepth > 8)
+      return;
+    if (inCharacter->IsOfClass(ZOVGText::sClass))
+    {
+      ZUTextExpanderIterator pieces(static_cast<ZOVGText*>(inCharacter)->GetTextNode());
+      std::u16string text;
+      for (ZUString piece; pieces.GetNextText(piece);)
+        text += piece.GetCString();
+      ioTexts.push_back(text);
+    }
+    else if (inCharacter->IsOfClass(ZOVGSprite::sClass))
+    {
+      for (ZCVGLayer& layer : static_cast<ZOVGSprite*>(inCharacter)->mLayers)
+        for (ZCVGFrameData& frame : layer.mFrames)
+          CollectTexts(frame.mCharacter, ioTexts, inDepth + 1);
+    }
+  }
+};
+
+TEST_F(ShippedTallyScreenTest, NamesItsLinesAndShowsTheirNumbers)
+{
+  // The screen's graphics are a container of their own, found as the game finds it.
+  const std::filesystem::path graphics =
+      std::filesystem::path(ZT_GAME_FOLDER) / "ObjectFiles" / "VectorGraphics" / "SurvivalHUD.zo";
+  ASSERT_TRUE(std::filesystem::exists(graphics)) << graphics;
+  mManager->SetContainerFileName(ZUID(u"SurvivalHUD", 1), ZUString(ZTEnginePath(graphics.string()).c_str()));
+  LoadFixtureSector(u"SurvivalArena");
+  ASSERT_FALSE(HasFatalFailure());
+  ASSERT_NE(mGameLogic, nullptr);
+  ASSERT_TRUE(mGameLogic->IsOfClass(SkirmishSurvivalGameLogic::sClass));
+  SkirmishSurvivalGameLogic* logic = static_cast<SkirmishSurvivalGameLogic*>(mGameLogic);
+  ASSERT_NE(logic->mHostGameEndedMenu, nullptr);
+  ZOObject* sprite = logic->mHostGameEndedMenu->mVGSprite;
+  ASSERT_NE(sprite, nullptr);
+  ASSERT_TRUE(sprite->IsOfClass(ZOVGSprite::sClass));
+  logic->mGameTally = 1234;
+  logic->mShipTally = 617;
+  logic->mAccuracyTally = 98;
+  std::vector<std::u16string> texts;
+  CollectTexts(static_cast<ZOVGSprite*>(sprite), texts);
+  for (const char16_t* shown : {u"Score", u"Ship bonus", u"Accuracy bonus", u"1234", u"617", u"98"})
+    EXPECT_NE(std::find(texts.begin(), texts.end(), shown), texts.end()) << ZTestNarrow(shown);
+  bool total = false;
+  for (const std::u16string& text : texts)
+    total = total || text.rfind(u"Total: ", 0) == 0;
+  EXPECT_TRUE(total);
 }
