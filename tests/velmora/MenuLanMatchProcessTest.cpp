@@ -11,6 +11,7 @@
 // host held is free again once the run is back on the main menu.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <regex>
 #include <string>
 #include <vector>
@@ -22,8 +23,6 @@ namespace
 {
 using namespace zt_program_run;
 
-constexpr int kLanHostFrames = 3000;
-constexpr int kLanClientFrames = 1800;
 // Enter on the host's mode list, whose first mode (Deathmatch, BotArena) is hilighted.
 const char* const kFirstMode = "110:13:0:1;111:13:1:1;";
 // The arena's ten bots reach its kill goal within half a minute: the host raises it, once the
@@ -78,24 +77,120 @@ TEST_F(MenuLanMatchProcessTest, QuitMatchGivesTheHostedGamesPortBack)
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "wait status " << status << Logs();
 }
 
+namespace
+{
+// A run's console reads, each answer on a line of its own. Each read comes after a read of the
+// logic's avatar template, whose answer (kReadMark, which nothing else logs) shows where the next
+// answer is: the answers of a round are told apart from whatever else the run logged meanwhile.
+const char* const kReadMark = "BotArena.Avatar";
+
+// Console lines reading inPaths of the game logic, one a frame from inFrame (or, keyed to an
+// event, that many frames after it).
+std::string ReadRound(const std::string& inKey, int inFrame, const std::vector<std::string>& inPaths)
+{
+  std::string commands;
+  for (const std::string& path : inPaths)
+    for (const std::string& read : {std::string("mAvatarTemplate"), path})
+      commands += (inKey.empty() ? "" : inKey + "/") + std::to_string(inFrame++) + ":GET Game " + read + ";";
+  return commands;
+}
+
+// The answers of the last whole round of inCount reads in inLog after inFrom: each the first line
+// after a mark's line (blank lines passed over); empty when no round is whole.
+std::vector<std::string> LastRound(const std::string& inLog, size_t inFrom, size_t inCount)
+{
+  std::vector<std::string> answers;
+  const std::string mark = std::string("\n") + kReadMark;
+  for (size_t at = inLog.find(mark, inFrom); at != std::string::npos; at = inLog.find(mark, at + 1))
+  {
+    size_t line = inLog.find('\n', at + 1);
+    // The mark's read writes its answer and then an empty line.
+    while (line != std::string::npos && line + 1 < inLog.size() &&
+           (inLog[line + 1] == '\n' || inLog.compare(line + 1, 2, "\r\n") == 0))
+      line = inLog.find('\n', line + 1);
+    if (line == std::string::npos)
+      break;
+    const size_t next = inLog.find('\n', line + 1);
+    if (next == std::string::npos)
+      break;
+    std::string answer = inLog.substr(line + 1, next - line - 1);
+    if (!answer.empty() && answer.back() == '\r')
+      answer.pop_back();
+    answers.push_back(answer);
+  }
+  // Whole rounds only, the last of them.
+  const size_t whole = answers.size() / inCount * inCount;
+  if (whole == 0)
+    return {};
+  return std::vector<std::string>(answers.begin() + static_cast<long>(whole - inCount),
+                                   answers.begin() + static_cast<long>(whole));
+}
+
+// Both teams' scoreboard lines, the best pilots and the winner, then every row's name and score
+// (six a team: BotArena's ten bots and two pilots).
+std::vector<std::string> ResultPaths()
+{
+  std::vector<std::string> paths = {"TeamName.0", "TeamScore.0", "TeamName.1", "TeamScore.1", "BestPlayers",
+                                    "mWinnerName"};
+  for (int team = 0; team < 2; ++team)
+    for (int row = 0; row < 6; ++row)
+      for (const char* column : {"PilotName", "PilotScore"})
+        paths.push_back(std::string(column) + "." + std::to_string(team) + "." + std::to_string(row));
+  return paths;
+}
+
+// What the scoreboard shows while the match runs: the teams' lines and every row's name.
+std::vector<std::string> BoardPaths()
+{
+  std::vector<std::string> paths = {"TeamName.0", "TeamScore.0", "TeamName.1", "TeamScore.1"};
+  for (int team = 0; team < 2; ++team)
+    for (int row = 0; row < 6; ++row)
+      paths.push_back("PilotName." + std::to_string(team) + "." + std::to_string(row));
+  return paths;
+}
+}  // namespace
+
+// Both runs start on the main menu; the host hosts BotArena from it, the client joins from its
+// list and flies. While the match runs, the client's scoreboard names both teams with a score
+// and lists every pilot the host's does; the host then ends the match by its clock, and the
+// client's results (winner, best pilots, both teams' lines, every row's name and score) equal the
+// host's. The runs go on until the test has what it reads and are then ended as Ctrl-C would.
 TEST_F(MenuLanMatchProcessTest, HostAndJoinFromTheMainMenuPlayASession)
 {
   ASSERT_NO_FATAL_FAILURE(TakeDiscoveryPorts());
+  // Neither run ends by itself: the test ends both once it has their reads.
+  constexpr int kRunFrames = 1000000;
+  // The host's match ends by its clock at frame kMatchEnd, long after the client has joined.
+  constexpr int kMatchEnd = 5000;
+  const std::vector<std::string> results = ResultPaths();
+  const std::vector<std::string> board = BoardPaths();
+  std::string hostCommands = std::string(kNoEarlyEnd) + ";" + std::to_string(kMatchEnd) + ":SET Game mGameDuration 1;";
+  for (int round = 0; round < 3; ++round)
+    hostCommands += ReadRound("", kMatchEnd + 200 + round * 300, results);
   ASSERT_NO_FATAL_FAILURE(
-      StartMenuHost(kLanHostFrames, kFirstMode,
+      StartMenuHost(kRunFrames, kFirstMode,
                     {"Pushing screen based on MainMenu", "Trigger Commander: HOSTLAN",
                      "LoadNextGame : BecomeNetHost + LoadSector", "Done loading sector BotArena",
                      "Okay, now accepting them again"},
-                    kNoEarlyEnd));
+                    hostCommands));
   std::string why;
   std::vector<Clock::time_point> seen;
 
   // Enter on the list's first game every second from frame 200: it joins once the game is heard,
   // and the next Enter flies the selection screen's hilighted fighter (the choice goes to the host).
+  // The presses stop well before the match's end: on the results an Enter goes back to the menu.
+  // Its speed is read twice in flight (thrust held from frame 600), its scoreboard once, and its
+  // results three times after the host's end.
+  std::string enters;
+  for (int frame = 200; frame < kMatchEnd - 1000; frame += 60)
+    enters += ZTKeyTap(frame, kKeyEnter);
+  std::string clientCommands = "1600:GET Player mMainEntity.mVelocity;2200:GET Player mMainEntity.mVelocity;";
+  clientCommands += ReadRound("", 2400, board);
+  for (int round = 0; round < 3; ++round)
+    clientCommands += ReadRound("", kMatchEnd + 600 + round * 300, results);
   const fs::path client = MakeProgramTree(mTree.Path(), "client", Config());
   ASSERT_TRUE(mClient.Start(client, {},
-                            MenuEnvironment(client, kLanClientFrames, 3, 600, "200+60:13:0:1;201+60:13:1:1;",
-                                            "1600:GET Player mMainEntity.mVelocity")));
+                            MenuEnvironment(client, kRunFrames, 3, 600, enters, clientCommands)));
   seen.clear();
   ASSERT_TRUE(WaitForLines(
       mClient,
@@ -108,21 +203,68 @@ TEST_F(MenuLanMatchProcessTest, HostAndJoinFromTheMainMenuPlayASession)
   seen.clear();
   ASSERT_TRUE(WaitForLines(mHost,
                            {"Okay, now accepting them again", "PKT_TYPE_HELLO",
-                            "Now we're going to balance teams and hope it works."},
+                            "Now we're going to balance teams and hope it works.",
+                            "Client has loaded the sector we can send him stuff"},
                            seen, why))
       << "host: " << why << Logs();
+  // The match ends on both, and both read their results three times after it.
+  const char* const over = "velmora: match over";
+  std::vector<std::string> clientAfter = {over};
+  std::vector<std::string> hostAfter = {over};
+  for (size_t i = 0; i < 3 * results.size(); ++i)
+  {
+    clientAfter.push_back(std::string("\n") + kReadMark);
+    hostAfter.push_back(std::string("\n") + kReadMark);
+  }
+  seen.clear();
+  ASSERT_TRUE(WaitForLines(mHost, hostAfter, seen, why)) << "host: " << why << Logs();
+  seen.clear();
+  ASSERT_TRUE(WaitForLines(mClient, clientAfter, seen, why)) << "client: " << why << Logs();
 
-  // The host outlasts the client (its frame count is the longest the client may take on a busy
-  // machine); once the client has ended, the host is ended as Ctrl-C would end it.
-  int clientStatus = -1;
-  ASSERT_TRUE(mClient.WaitForEnd(kLanClientFrames, clientStatus)) << "the client did not end" << Logs();
+  const int clientStatus = mClient.End();
   const int hostStatus = mHost.End();
-  EXPECT_TRUE(WIFEXITED(hostStatus) && WEXITSTATUS(hostStatus) == 0)
-      << "host wait status " << hostStatus << Logs();
+  EXPECT_TRUE(WIFEXITED(hostStatus) && WEXITSTATUS(hostStatus) == 0) << "host wait status " << hostStatus << Logs();
   EXPECT_TRUE(WIFEXITED(clientStatus) && WEXITSTATUS(clientStatus) == 0)
       << "client wait status " << clientStatus << Logs();
-  // The joiner's fighter flies (thrust held from frame 600): its speed read at frame 1600.
-  EXPECT_TRUE(std::regex_search(mClient.Log(), std::regex("\n[(]-?[1-9][0-9][.][0-9]+, "))) << Logs();
+  const std::string clientLog = mClient.Log();
+  const std::string hostLog = mHost.Log();
+  // The joiner's fighter flies: its speed, read in flight.
+  EXPECT_TRUE(std::regex_search(clientLog, std::regex("\n[(]-?[1-9][0-9][.][0-9]+, "))) << Logs();
+
+  // The client's scoreboard in the match: both teams named with a score, and every row a pilot's
+  // name, the same pilots as the host lists.
+  const size_t clientOver = clientLog.find(over);
+  const size_t hostOver = hostLog.find(over);
+  ASSERT_NE(clientOver, std::string::npos);
+  ASSERT_NE(hostOver, std::string::npos);
+  const size_t joined = clientLog.find("Done loading sector BotArena");
+  const std::vector<std::string> inMatch = LastRound(clientLog.substr(0, clientOver), joined, board.size());
+  ASSERT_EQ(inMatch.size(), board.size()) << "the client read no scoreboard before the match's end" << Logs();
+  const std::vector<std::string> clientResults = LastRound(clientLog, clientOver, results.size());
+  const std::vector<std::string> hostResults = LastRound(hostLog, hostOver, results.size());
+  ASSERT_EQ(clientResults.size(), results.size()) << Logs();
+  ASSERT_EQ(hostResults.size(), results.size()) << Logs();
+  for (size_t team = 0; team < 2; ++team)
+  {
+    EXPECT_FALSE(inMatch[team * 2].empty()) << "team " << team << " has no name on the client" << Logs();
+    EXPECT_TRUE(std::regex_match(inMatch[team * 2 + 1], std::regex("-?[0-9]+")))
+        << "team " << team << " score on the client: '" << inMatch[team * 2 + 1] << "'" << Logs();
+  }
+  std::vector<std::string> clientPilots(inMatch.begin() + 4, inMatch.end());
+  std::vector<std::string> hostPilots;
+  for (size_t i = 6; i < results.size(); i += 2)
+    hostPilots.push_back(hostResults[i]);
+  std::sort(clientPilots.begin(), clientPilots.end());
+  std::sort(hostPilots.begin(), hostPilots.end());
+  EXPECT_EQ(clientPilots, hostPilots) << Logs();
+  EXPECT_EQ(std::count(hostPilots.begin(), hostPilots.end(), ""), 0) << "a row of the host's board is empty";
+
+  // The results: the same on both, row for row.
+  for (size_t i = 0; i < results.size(); ++i)
+    EXPECT_EQ(clientResults[i], hostResults[i]) << results[i];
+  EXPECT_FALSE(hostResults[4].empty()) << "no best pilots";
+  EXPECT_EQ(clientLog.substr(clientOver, clientLog.find('\n', clientOver) - clientOver),
+            hostLog.substr(hostOver, hostLog.find('\n', hostOver) - hostOver));
 }
 
 namespace
