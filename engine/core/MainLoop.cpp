@@ -38,6 +38,8 @@
 int32 gApplicationActive = 0;
 std::atomic<int32> gIsMainLoopRunning{0};
 uint32 gQuitAfterFrames = 0;
+int32 gQuitAfterEvent = -1;
+uint32 gQuitAfterOccurrence = 1;
 
 namespace
 {
@@ -68,7 +70,9 @@ void FeedTestCommand()
 {
   if (sTestCommands.IsEmpty() || !gZarnith || gZarnith->mTextToExecute.GetStringLength() > 0)
     return;
-  if (sTestCommands[0].mFrame > gZarnith->mFrameCount)
+  const ZCTestCommand& next = sTestCommands[0];
+  const int64 due = ZFResolveTestFrameKey({next.mFrame, next.mEvent, next.mOccurrence});
+  if (due < 0 || due > static_cast<int64>(gZarnith->mFrameCount))
     return;
   gZarnith->mTextToExecute = sTestCommands[0].mLine;
   sTestCommands.RemoveAt(0);
@@ -110,18 +114,31 @@ bool ZFParseTestCommands(const ZChar* inText, ZUArray<ZCTestCommand>& outCommand
       ++end;
     if (end != piece)
     {
-      // "N:" in front holds the line back until frame N; a line without digits before its
-      // first colon is taken whole.
+      // "N:" or "E/N:" in front holds the line back until frame N (after event E); a line
+      // with neither before its first colon is taken whole.
       const ZChar* colon = piece;
-      while (colon != end && *colon >= u'0' && *colon <= u'9')
+      while (colon != end && *colon != u':')
         ++colon;
+      const ZChar* digits = piece;
+      while (digits != colon && *digits >= u'0' && *digits <= u'9')
+        ++digits;
       ZCTestCommand command;
       command.mFrame = 0;
       const ZChar* lineStart = piece;
-      if (colon != end && *colon == u':' && colon != piece)
+      if (colon != end && colon != piece && digits == colon)
       {
         if (!ParseFrame(piece, colon, command.mFrame))
           return Reject(u"a frame number does not fit in 32 bits");
+        lineStart = colon + 1;
+      }
+      else if (colon != end && ZFLooksLikeTestEventKey(piece, colon))
+      {
+        ZCTestFrameKey key;
+        if (!ZFParseTestFrameKey(piece, colon, key))
+          return Reject(u"a frame's key is not E/N or E.K/N with E a known event and K from 1 to 64");
+        command.mFrame = key.mFrame;
+        command.mEvent = key.mEvent;
+        command.mOccurrence = key.mOccurrence;
         lineStart = colon + 1;
       }
       if (end - lineStart > kMaxTestCommandLength)
@@ -148,11 +165,15 @@ void ZFReadTestAidsFromEnvironment()
   if (const char* frames = std::getenv("ZARNITH_QUIT_AFTER_FRAMES"))
   {
     const ZUString text(frames);
-    uint32 count = 0;
-    if (ParseFrame(text.GetCString(), text.GetCString() + text.GetStringLength(), count))
-      gQuitAfterFrames = count;
+    ZCTestFrameKey key;
+    if (ZFParseTestFrameKey(text.GetCString(), text.GetCString() + text.GetStringLength(), key))
+    {
+      gQuitAfterFrames = key.mFrame;
+      gQuitAfterEvent = key.mEvent;
+      gQuitAfterOccurrence = key.mOccurrence;
+    }
     else
-      ZFPrintf(gTextWriter, u"ZARNITH_QUIT_AFTER_FRAMES ignored: not a frame count");
+      ZFPrintf(gTextWriter, u"ZARNITH_QUIT_AFTER_FRAMES ignored: not N, E/N or E.K/N with E a known event");
   }
   if (const char* seconds = std::getenv("ZARNITH_FIXED_FRAME_SECONDS"))
   {
@@ -173,11 +194,19 @@ void ZFReadTestAidsFromEnvironment()
     ZFParseTestCommands(text.GetCString(), sTestCommands);
   }
   ZFReadTestInputFromEnvironment();
+  bool keyed = gQuitAfterEvent >= 0;
+  for (const ZCTestCommand& command : sTestCommands)
+    keyed = keyed || command.mEvent >= 0;
+  if (keyed && !ZFIsWatchingTestEvents())
+    ZFWatchTestEvents(true);
 }
 
 void ZFClearTestAids()
 {
   gQuitAfterFrames = 0;
+  gQuitAfterEvent = -1;
+  gQuitAfterOccurrence = 1;
+  ZFWatchTestEvents(false);
   if (sTestAidFixedFrameTime)
     gFixedFrameTime = 0.0f;
   sTestAidFixedFrameTime = false;
@@ -205,6 +234,7 @@ void ZFMainLoopPass(int32 inWaitOutFrame)
     ++gZarnith->mFrameCount;
     // The frame the particle units fill their vertices for, read by the ticker thread too.
     gParticleEngineFrameCount = gZarnith->mFrameCount;
+    ZFSetTestEventFrame(gZarnith->mFrameCount);
   }
 
   if (gZarnith && gZarnith->mMessageBoxHelper.HasPendingMessage() && !IsLoadingThreaded())
@@ -290,7 +320,10 @@ void ZFMainLoopPass(int32 inWaitOutFrame)
 
   FeedTestCommand();
   // A threaded load is waited out: on a slow machine it may outlast the frames a run asked for.
-  if (gQuitAfterFrames > 0 && gZarnith && gZarnith->mFrameCount >= gQuitAfterFrames &&
-      !gZarnith->mIsLoadingThreaded)
-    ZFRequestQuit(0);
+  if ((gQuitAfterFrames > 0 || gQuitAfterEvent >= 0) && gZarnith && !gZarnith->mIsLoadingThreaded)
+  {
+    const int64 last = ZFResolveTestFrameKey({gQuitAfterFrames, gQuitAfterEvent, gQuitAfterOccurrence});
+    if (last >= 0 && static_cast<int64>(gZarnith->mFrameCount) >= last)
+      ZFRequestQuit(0);
+  }
 }

@@ -7,6 +7,8 @@
 //   ZARNITH_TEST_COMMANDS="a;N:b" types console lines: the next line enters the engine object's
 //                                  mTextToExecute when that is empty; "N:" holds a line back
 //                                  until frame N;
+//   Each frame N above may be keyed to an event, "E/N" or "E.K/N" (foundation/core/TestEvents.h):
+//   N frames after the frame of the event's first (K-th) occurrence, never before it;
 //   ZARNITH_TEST_INPUT="F[+P]:code:kind:value;..." queues input events (TestInput.h);
 //   ZARNITH_FIXED_FRAME_SECONDS=S  advances the game clock S seconds a frame (0 < S <= 0.2), so
 //                                  a script's frames mean the same game time on a busy machine.
@@ -31,22 +33,29 @@ void ZFMainLoop();
 // while no device can draw (for measuring the pass alone).
 void ZFMainLoopPass(int32 inWaitOutFrame = 1);
 
-// Test aids (see above). gQuitAfterFrames 0: never.
+// Test aids (see above). gQuitAfterFrames 0 with no event: never.
 extern uint32 gQuitAfterFrames;
+// The event gQuitAfterFrames counts from (-1: start-up), and its occurrence.
+extern int32 gQuitAfterEvent;
+extern uint32 gQuitAfterOccurrence;
 
 struct ZCTestCommand
 {
   uint32 mFrame;  // the frame from which the line may run; 0: at once
   ZUString mLine;
+  int32 mEvent = -1;  // the event mFrame counts from; -1: start-up
+  uint32 mOccurrence = 1;
 };
 
 // At most this many lines, each at most this long.
 constexpr int32 kMaxTestCommands = 256;
 constexpr int32 kMaxTestCommandLength = 1024;
 
-// Parses "line;N:line;...". Empty pieces are skipped. False, with the reason logged and nothing
-// stored, for a frame number that is not a decimal below 2^32, more than kMaxTestCommands lines
-// or a line longer than kMaxTestCommandLength.
+// Parses "line;N:line;E/N:line;E.K/N:line;...". Empty pieces are skipped. False, with the reason
+// logged and nothing stored, for a frame number that is not a decimal below 2^32, a key of the
+// form "letters[.digits]/digits" that names no event or an occurrence outside 1 to
+// kMaxTestEventOccurrence, more than kMaxTestCommands lines or a line longer than
+// kMaxTestCommandLength.
 bool ZFParseTestCommands(const ZChar* inText, ZUArray<ZCTestCommand>& outCommands);
 // Reads both variables from the environment (start-up of the loop).
 void ZFReadTestAidsFromEnvironment();

@@ -11,6 +11,8 @@
 namespace
 {
 ZUArray<ZCTestInput> sInputs;
+// Per item: the first frame since start-up once known (a keyed item's event seen); -1 before.
+ZUArray<int64> sStarts;
 // The last frame ZFCollectDueTestInput handed out; 0 before the first.
 uint32 sLastFedFrame = 0;
 
@@ -73,12 +75,16 @@ bool ParseFloat(const ZChar* inBegin, const ZChar* inEnd, float& outValue)
 bool ParseItem(const ZChar* inBegin, const ZChar* inEnd, ZCTestInput& outInput)
 {
   const ZChar* p = inBegin;
-  int64 frame = 0;
   int64 period = 0;
   int64 code = 0;
   int64 kind = 0;
-  if (!ParseInt(p, inEnd, false, frame))
+  const ZChar* keyEnd = p;
+  while (keyEnd != inEnd && *keyEnd != u'+' && *keyEnd != u':')
+    ++keyEnd;
+  ZCTestFrameKey key;
+  if (!ZFParseTestFrameKey(p, keyEnd, key) || key.mFrame > 0x7FFFFFFFu)
     return false;
+  p = keyEnd;
   if (p != inEnd && *p == u'+')
   {
     ++p;
@@ -95,7 +101,9 @@ bool ParseItem(const ZChar* inBegin, const ZChar* inEnd, ZCTestInput& outInput)
   // A digital event is one of the kinds the windows deliver.
   if (!analog && code != 2000 && (kind < 0 || kind > 4))
     return false;
-  outInput.mFrame = static_cast<uint32>(frame);
+  outInput.mFrame = key.mFrame;
+  outInput.mEvent = key.mEvent;
+  outInput.mOccurrence = key.mOccurrence;
   outInput.mPeriod = static_cast<uint32>(period);
   outInput.mCode = static_cast<int32>(code);
   outInput.mKind = static_cast<int32>(kind);
@@ -131,7 +139,7 @@ int32 ZFParseTestInput(const ZChar* inText, ZUArray<ZCTestInput>& outInputs)
         outInputs.Append(input);
       else
       {
-        Skip(u"not F[+P]:code:kind:value", piece, end);
+        Skip(u"not [E[.K]/]F[+P]:code:kind:value with E a known event", piece, end);
         ++skipped;
       }
     }
@@ -168,11 +176,18 @@ void ZFReadTestInputFromEnvironment()
     const ZUString wide(text);
     ZFParseTestInput(wide.GetCString(), sInputs);
   }
+  for (const ZCTestInput& input : sInputs)
+  {
+    sStarts.Append(input.mEvent < 0 ? static_cast<int64>(input.mFrame) : -1);
+    if (input.mEvent >= 0 && !ZFIsWatchingTestEvents())
+      ZFWatchTestEvents(true);
+  }
 }
 
 void ZFClearTestInput()
 {
   sInputs.Clear();
+  sStarts.Clear();
   sLastFedFrame = 0;
 }
 
@@ -183,9 +198,22 @@ void ZFCollectDueTestInput(uint32 inFrame, ZUArray<ZCTestInput>& outDue)
   // a scripted press is late rather than lost. A frame count that went back feeds its own frame.
   const int64 after = inFrame > sLastFedFrame ? static_cast<int64>(sLastFedFrame) : static_cast<int64>(inFrame) - 1;
   sLastFedFrame = inFrame;
-  for (const ZCTestInput& input : sInputs)
+  for (int32 i = 0; i < sInputs.GetLength(); ++i)
+  {
+    if (sStarts[i] < 0)
+    {
+      const int64 start = ZFResolveTestFrameKey({sInputs[i].mFrame, sInputs[i].mEvent, sInputs[i].mOccurrence});
+      if (start < 0)
+        continue;
+      // The event may have come after the feed of the frame it names: that frame's items come
+      // now rather than never.
+      sStarts[i] = start > after ? start : after + 1;
+    }
+    ZCTestInput input = sInputs[i];
+    input.mFrame = static_cast<uint32>(sStarts[i] < 0xFFFFFFFFll ? sStarts[i] : 0xFFFFFFFFll);
     if (ZFIsTestInputDueBetween(input, after, inFrame))
       outDue.Append(input);
+  }
 }
 
 void ZFFeedTestInput(uint32 inFrame)

@@ -32,6 +32,7 @@
 #include "foundation/core/FoundationInit.h"
 #include "foundation/core/FrameClock.h"
 #include "foundation/core/RenderHooks.h"
+#include "foundation/core/TestEvents.h"
 #include "foundation/core/TextWriter.h"
 #include "foundation/core/WideText.h"
 #include "foundation/io/IniCache.h"
@@ -552,6 +553,24 @@ void ZOZarnith::OnEditorViewSetUpDone(ZUCameraView* inView)
   (void)inView;
 }
 
+namespace
+{
+// The events of a finished load for the test lists (foundation/core/TestEvents.h).
+void NoteLoadedTestEvents()
+{
+  if (!ZFIsWatchingTestEvents())
+    return;
+  ZFNoteTestEvent(u"loaded");
+  // The start sector's start-up script put its main menu up during the load; it shows from now.
+  ZUPlatformWindow* mainWindow = gWindowManager ? gWindowManager->mMainWindow : nullptr;
+  if (!mainWindow || !mainWindow->GetTopScreen() || !gUniverse || gUniverse->mSectors.GetLength() < 2)
+    return;
+  const ZUString start = gIniCache.GetString(u"Config", u"Game", u"StartSector", u"SkirmishStart");
+  if (ZOObject::GetName(gUniverse->mSectors.GetLast()->GetAbsoluteContainer()) == start)
+    ZFNoteTestEvent(u"menu");
+}
+}  // namespace
+
 int32 ZOZarnith::Tick()
 {
   // The load thread publishes its world with the release store of mDidFinishLoadingThreaded;
@@ -638,6 +657,7 @@ void ZOZarnith::HandleSectorFinishedLoading()
   if (gUniverse && gUniverse->mSectors.GetLength() > 1)
     gUniverse->mSectors.GetLast()->ApplyPhysicsSettings();
   ZFReleaseContainerStreamBuffers();
+  NoteLoadedTestEvents();
 }
 
 void ZOZarnith::Init()

@@ -27,6 +27,7 @@
 #include "foundation/core/FrameClock.h"
 #include "foundation/core/GlobalFunctions.h"
 #include "foundation/core/LogWriters.h"
+#include "foundation/core/TestEvents.h"
 #include "foundation/core/TextWriter.h"
 #include "foundation/core/WideText.h"
 #include "foundation/io/IniCache.h"
@@ -475,6 +476,7 @@ void ZOGameLogic::StartGame()
 void ZOGameLogic::HandleGameEnd(int32 inReason, ZUString inWinnerName, int32 inWinnerFaction)
 {
   ZFPrintf(gTextWriter, u"ZOGameLogic::HandleGameEnd");
+  ZFNoteTestEvent(u"gameend");
   if (mGameStage != 1)
     return;
   ZFTellRunNews(ZFMatchEndedLine(inReason, inWinnerName, inWinnerFaction));

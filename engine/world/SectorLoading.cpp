@@ -49,6 +49,7 @@
 #include "foundation/core/PlatformThreadManager.h"
 #include "foundation/core/Random.h"
 #include "foundation/core/RunningFlag.h"
+#include "foundation/core/TestEvents.h"
 #include "foundation/core/TextWriter.h"
 #include "foundation/io/IniCache.h"
 #include "foundation/io/PlatformFileManager.h"
@@ -197,6 +198,7 @@ void ZOUniverse::LoadSector(ZUString inName)
       if (screen)
         screen->SetIsRoot(true);
       FinishLoadingSector(inName);
+      ZFNoteTestEvent(u"loaded");
       // The thread asks the window to close; the window manager deletes it on its next pass.
       EndProgressWindow(window, thread);
       if (screen && !wasRoot)

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "engine/audio/AudioDriver.h"
+#include "engine/core/TestInput.h"
 #include "engine/core/Zarnith.h"
 #include "engine/net/NetConnection.h"
 #include "engine/net/NetManager.h"
@@ -308,6 +309,7 @@ void SkirmishLocalHumanBrain::OnMainEntityChanged()
     ZFClipShowFrame(ZFFindHUDClip(mHUDScreen, ZUID(u"iDamageFlash", 1)), 0);
     if (gUniverse && gUniverse->mSectors.GetLength() > 1 && gUniverse->mSectors[1])
       ZFFireGameTriggers(gUniverse->mSectors[1]->mStrudelPieces, ZOSTShipSpawned::sClass, ship, ship, true);
+    ZFNoteTestEvent(u"spawned");
   }
   ShowShipHint(ZFIsOfClass(ship, SkirmishShip::sClass) ? static_cast<SkirmishShip*>(ship) : nullptr);
   mSurvivalDeadCamShouldBeInterping = 0;
@@ -521,6 +523,7 @@ void SkirmishLocalHumanBrain::ShowShipSelect()
   }
   mCurrentlyShipSelecting = 1;
   ZFOnShipSelectShown(this);
+  ZFNoteTestEvent(u"shipselect");
 }
 
 void SkirmishLocalHumanBrain::SendVoicePackets()
@@ -613,6 +616,7 @@ void SkirmishLocalHumanBrain::UpdateDeathSequence()
 
 void SkirmishLocalHumanBrain::HandleShipDestroyed()
 {
+  ZFNoteTestEvent(u"died");
   mTimeOfDeath = gGameTime;
   mDesiredShipTemplate = nullptr;
   if (mAvatar)

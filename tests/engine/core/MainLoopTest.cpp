@@ -13,6 +13,7 @@
 #include "engine/bindings/EngineDataTypeLoader.h"
 #include "engine/core/EngineStartup.h"
 #include "engine/core/MainLoop.h"
+#include "engine/core/TestInput.h"
 #include "engine/core/Zarnith.h"
 #include "engine/platform/PlatformForceFeedbackManager.h"
 #include "engine/platform/PlatformProfileManager.h"
@@ -201,6 +202,46 @@ TEST_F(MainLoopTest, QuitAfterFramesEndsTheLoopWithStatusZero)
     ++passes;
   }
   EXPECT_EQ(passes, 5);
+  EXPECT_EQ(gExitCode, 0);
+}
+
+// Lines and the quit keyed to an event wait for it however many frames pass, then count their
+// frames from the frame it was seen on.
+TEST_F(MainLoopTest, KeyedLinesAndQuitWaitForTheirEvent)
+{
+  ASSERT_EQ(setenv("ZARNITH_TEST_COMMANDS", "loaded/2:FIRST;SECOND;spawned/0:THIRD", 1), 0);
+  ASSERT_EQ(setenv("ZARNITH_QUIT_AFTER_FRAMES", "loaded.2/3", 1), 0);
+  ZFReadTestAidsFromEnvironment();
+  unsetenv("ZARNITH_TEST_COMMANDS");
+  unsetenv("ZARNITH_QUIT_AFTER_FRAMES");
+  auto linesOver = [](int inPasses)
+  {
+    std::vector<std::u16string> seen;
+    for (int i = 0; i < inPasses && ZFIsRunning(); ++i)
+    {
+      ZFMainLoopPass(0);
+      if (gZarnith->mTextToExecute.GetStringLength() > 0)
+        seen.push_back(gZarnith->mTextToExecute.GetCString());
+    }
+    return seen;
+  };
+  EXPECT_TRUE(linesOver(50).empty());
+  // Seen during a frame, as the engine raises it from its tick.
+  ZFNoteTestEvent(u"loaded");
+  const uint32 seenOn = gZarnith->mFrameCount;
+  EXPECT_TRUE(linesOver(1).empty());
+  EXPECT_EQ(linesOver(1), std::vector<std::u16string>{u"FIRST"});
+  EXPECT_EQ(gZarnith->mFrameCount, seenOn + 2);
+  EXPECT_EQ(linesOver(1), std::vector<std::u16string>{u"SECOND"});
+  EXPECT_TRUE(linesOver(20).empty());
+  ZFNoteTestEvent(u"spawned");
+  EXPECT_EQ(linesOver(1), std::vector<std::u16string>{u"THIRD"});
+  EXPECT_EQ(ZFIsRunning(), 1);
+  ZFNoteTestEvent(u"loaded");
+  const uint32 secondOn = gZarnith->mFrameCount;
+  linesOver(100);
+  EXPECT_EQ(ZFIsRunning(), 0);
+  EXPECT_EQ(gZarnith->mFrameCount, secondOn + 3);
   EXPECT_EQ(gExitCode, 0);
 }
 
@@ -425,6 +466,12 @@ TEST(TestCommandParserTest, SplitsLinesAndFramesAndRefusesWhatItCannotHold)
       {u":none", true, {{0, u":none"}}},
       {u"5:", true, {}},
       {u"SET a:b", true, {{0, u"SET a:b"}}},
+      // "E/N:" and "E.K/N:" key a line to an event; a key naming no event refuses the list.
+      {u"loaded/150:GET Player mHealth;menu.2/0:QUIT", true, {{150, u"GET Player mHealth"}, {0, u"QUIT"}}},
+      {u"lodaed/150:GET x", false, {}},
+      {u"loaded.0/5:GET x", false, {}},
+      {u"loaded/:GET x", true, {{0, u"loaded/:GET x"}}},
+      {u"set a/b:c", true, {{0, u"set a/b:c"}}},
       {u"4294967296:x", false, {}},
       {u"99999999999999999999:x", false, {}},
       {longLine, false, {}},
@@ -442,6 +489,12 @@ TEST(TestCommandParserTest, SplitsLinesAndFramesAndRefusesWhatItCannotHold)
       got.emplace_back(command.mFrame, command.mLine.GetCString());
     EXPECT_EQ(got, c.mCommands) << ZTestNarrow(c.mText.substr(0, 40));
   }
+  ZUArray<ZCTestCommand> keyed;
+  ASSERT_TRUE(ZFParseTestCommands(u"5:A;spawned.3/1:B", keyed));
+  ASSERT_EQ(keyed.GetLength(), 2);
+  EXPECT_EQ(keyed[0].mEvent, -1);
+  EXPECT_EQ(keyed[1].mEvent, ZFFindTestEvent(u"spawned", 7));
+  EXPECT_EQ(keyed[1].mOccurrence, 3u);
 }
 
 // A quit asked for while the start-up pictures show (here by the game's class loader) returns
