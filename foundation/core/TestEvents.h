@@ -11,6 +11,7 @@
 //   died        a local pilot's ship was destroyed
 //   gameend     the game logic's end
 //   menu        the start sector's main menu was shown
+//   joined      a remote player joined the match
 //
 // Raising is cheap and does nothing unless a list read from the environment names an event; it
 // may come from any thread.

@@ -5,7 +5,7 @@
 // chooses "Join a LAN game" (three Downs, Enter), which listens for advertised games and lists
 // them by their host's name, and Enter on the first of the list joins it. The game port and both
 // discovery ports are found free, so the runs reach only each other. The host takes the joiner
-// in, both pilots fly, and both runs end by their frame counts with status 0.
+// in, both pilots fly, and the joiner's scoreboard and results show what the host's do.
 //
 // A hosted game left by its pause menu's "Quit match" gives its network back: the game port the
 // host held is free again once the run is back on the main menu.
@@ -25,9 +25,10 @@ using namespace zt_program_run;
 
 // Enter on the host's mode list, whose first mode (Deathmatch, BotArena) is hilighted.
 const char* const kFirstMode = "110:13:0:1;111:13:1:1;";
-// The arena's ten bots reach its kill goal within half a minute: the host raises it, once the
-// arena has loaded, so the match is still on while the checks below look at it.
-const char* const kNoEarlyEnd = "400:SET Game mMaxTeamScore 1000";
+// The arena's ten bots reach its kill goal within seconds: the host raises it as the arena has
+// loaded (the second load, after the start sector's), so the match is still on while the checks
+// below look at it.
+const char* const kNoEarlyEnd = "loaded.2/1:SET Game mMaxTeamScore 1000";
 
 class MenuLanMatchProcessTest : public ZTMenuTwoProgramTest
 {
@@ -83,6 +84,8 @@ namespace
 // logic's avatar template, whose answer (kReadMark, which nothing else logs) shows where the next
 // answer is: the answers of a round are told apart from whatever else the run logged meanwhile.
 const char* const kReadMark = "BotArena.Avatar";
+// More than a mark's and an answer's lines take.
+constexpr size_t kReadAnswerLimit = 256;
 
 // Console lines reading inPaths of the game logic, one a frame from inFrame (or, keyed to an
 // event, that many frames after it).
@@ -95,35 +98,37 @@ std::string ReadRound(const std::string& inKey, int inFrame, const std::vector<s
   return commands;
 }
 
-// The answers of the last whole round of inCount reads in inLog after inFrom: each the first line
-// after a mark's line (blank lines passed over); empty when no round is whole.
+// The answers of the last whole round of inCount reads in inLog after inFrom; empty when no
+// round is whole. A read writes its answer and then an empty line ("\n" as a line): each mark's
+// line is followed by exactly that and the answer's own; a read with anything else logged
+// between spoils its round.
 std::vector<std::string> LastRound(const std::string& inLog, size_t inFrom, size_t inCount)
 {
-  std::vector<std::string> answers;
+  static const std::regex read(std::string("^") + kReadMark + "\r?\n\r?\n\r?\n([^\r\n]*)\r?\n\r?\n\r?\n");
   const std::string mark = std::string("\n") + kReadMark;
+  std::vector<std::string> round;
+  std::vector<std::string> last;
+  bool spoilt = false;
   for (size_t at = inLog.find(mark, inFrom); at != std::string::npos; at = inLog.find(mark, at + 1))
   {
-    size_t line = inLog.find('\n', at + 1);
-    // The mark's read writes its answer and then an empty line.
-    while (line != std::string::npos && line + 1 < inLog.size() &&
-           (inLog[line + 1] == '\n' || inLog.compare(line + 1, 2, "\r\n") == 0))
-      line = inLog.find('\n', line + 1);
-    if (line == std::string::npos)
-      break;
-    const size_t next = inLog.find('\n', line + 1);
-    if (next == std::string::npos)
-      break;
-    std::string answer = inLog.substr(line + 1, next - line - 1);
-    if (!answer.empty() && answer.back() == '\r')
-      answer.pop_back();
-    answers.push_back(answer);
+    std::smatch found;
+    const std::string rest = inLog.substr(at + 1, 4 * kReadAnswerLimit);
+    if (std::regex_search(rest, found, read))
+      round.push_back(found[1]);
+    else
+    {
+      round.emplace_back();
+      spoilt = true;
+    }
+    if (round.size() == inCount)
+    {
+      if (!spoilt)
+        last = round;
+      round.clear();
+      spoilt = false;
+    }
   }
-  // Whole rounds only, the last of them.
-  const size_t whole = answers.size() / inCount * inCount;
-  if (whole == 0)
-    return {};
-  return std::vector<std::string>(answers.begin() + static_cast<long>(whole - inCount),
-                                   answers.begin() + static_cast<long>(whole));
+  return last;
 }
 
 // Both teams' scoreboard lines, the best pilots and the winner, then every row's name and score
@@ -154,43 +159,45 @@ std::vector<std::string> BoardPaths()
 // list and flies. While the match runs, the client's scoreboard names both teams with a score
 // and lists every pilot the host's does; the host then ends the match by its clock, and the
 // client's results (winner, best pilots, both teams' lines, every row's name and score) equal the
-// host's. The runs go on until the test has what it reads and are then ended as Ctrl-C would.
+// host's. Each step waits for what it follows (a load, the join, the ship, the end), and the runs
+// go on until the test has what it reads; then they are ended as Ctrl-C would end them.
 TEST_F(MenuLanMatchProcessTest, HostAndJoinFromTheMainMenuPlayASession)
 {
   ASSERT_NO_FATAL_FAILURE(TakeDiscoveryPorts());
-  // Neither run ends by itself: the test ends both once it has their reads.
+  // Neither run ends by itself.
   constexpr int kRunFrames = 1000000;
-  // The host's match ends by its clock at frame kMatchEnd, long after the client has joined.
-  constexpr int kMatchEnd = 5000;
   const std::vector<std::string> results = ResultPaths();
   const std::vector<std::string> board = BoardPaths();
-  std::string hostCommands = std::string(kNoEarlyEnd) + ";" + std::to_string(kMatchEnd) + ":SET Game mGameDuration 1;";
+  // The host ends the match by its clock well after the joiner is in (the joiner reads its
+  // scoreboard a few seconds after it).
+  std::string hostCommands = std::string(kNoEarlyEnd) + ";joined/1200:SET Game mGameDuration 1;";
   for (int round = 0; round < 3; ++round)
-    hostCommands += ReadRound("", kMatchEnd + 200 + round * 300, results);
-  ASSERT_NO_FATAL_FAILURE(
-      StartMenuHost(kRunFrames, kFirstMode,
-                    {"Pushing screen based on MainMenu", "Trigger Commander: HOSTLAN",
-                     "LoadNextGame : BecomeNetHost + LoadSector", "Done loading sector BotArena",
-                     "Okay, now accepting them again"},
-                    hostCommands));
+    hostCommands += ReadRound("gameend", 120 + round * 300, results);
+  ASSERT_NO_FATAL_FAILURE(StartMenuHost(kRunFrames, kFirstMode,
+                                        {"Pushing screen based on MainMenu", "Trigger Commander: HOSTLAN",
+                                         "LoadNextGame : BecomeNetHost + LoadSector",
+                                         "Done loading sector BotArena", "Okay, now accepting them again"},
+                                        hostCommands));
   std::string why;
   std::vector<Clock::time_point> seen;
 
-  // Enter on the list's first game every second from frame 200: it joins once the game is heard,
-  // and the next Enter flies the selection screen's hilighted fighter (the choice goes to the host).
-  // The presses stop well before the match's end: on the results an Enter goes back to the menu.
-  // Its speed is read twice in flight (thrust held from frame 600), its scoreboard once, and its
-  // results three times after the host's end.
-  std::string enters;
-  for (int frame = 200; frame < kMatchEnd - 1000; frame += 60)
-    enters += ZTKeyTap(frame, kKeyEnter);
-  std::string clientCommands = "1600:GET Player mMainEntity.mVelocity;2200:GET Player mMainEntity.mVelocity;";
-  clientCommands += ReadRound("", 2400, board);
+  // "Join a LAN game", then Enter on the list's first game every second: it joins once the game
+  // is heard (an Enter left over while the arena loads comes after it, harmless). On the ship
+  // selection Enter flies the hilighted fighter (the choice goes to the host), thrust held. Its
+  // speed is read in flight, its scoreboard soon after, and its results three times after the end.
+  std::string input;
+  for (int i = 0; i < kJoinLanDowns; ++i)
+    input += "menu/" + std::to_string(60 + i * 6) + ":40:0:1;menu/" + std::to_string(61 + i * 6) + ":40:1:1;";
+  input += "menu/90:13:0:1;menu/91:13:1:1;";
+  for (int frame = 200; frame <= 800; frame += 60)
+    input += "menu/" + std::to_string(frame) + ":13:0:1;menu/" + std::to_string(frame + 1) + ":13:1:1;";
+  input += "shipselect/30:13:0:1;shipselect/31:13:1:1;spawned/10:87:0:1;";
+  std::string clientCommands = "spawned/300:GET Player mMainEntity.mVelocity;";
+  clientCommands += ReadRound("spawned", 320, board);
   for (int round = 0; round < 3; ++round)
-    clientCommands += ReadRound("", kMatchEnd + 600 + round * 300, results);
+    clientCommands += ReadRound("gameend", 120 + round * 300, results);
   const fs::path client = MakeProgramTree(mTree.Path(), "client", Config());
-  ASSERT_TRUE(mClient.Start(client, {},
-                            MenuEnvironment(client, kRunFrames, 3, 600, enters, clientCommands)));
+  ASSERT_TRUE(mClient.Start(client, {}, MenuRunEnvironment(client, kRunFrames, input, clientCommands)));
   seen.clear();
   ASSERT_TRUE(WaitForLines(
       mClient,
@@ -204,7 +211,7 @@ TEST_F(MenuLanMatchProcessTest, HostAndJoinFromTheMainMenuPlayASession)
   ASSERT_TRUE(WaitForLines(mHost,
                            {"Okay, now accepting them again", "PKT_TYPE_HELLO",
                             "Now we're going to balance teams and hope it works.",
-                            "Client has loaded the sector we can send him stuff"},
+                            "Client has loaded the sector we can send him stuff", "joined the match"},
                            seen, why))
       << "host: " << why << Logs();
   // The match ends on both, and both read their results three times after it.
@@ -228,15 +235,16 @@ TEST_F(MenuLanMatchProcessTest, HostAndJoinFromTheMainMenuPlayASession)
       << "client wait status " << clientStatus << Logs();
   const std::string clientLog = mClient.Log();
   const std::string hostLog = mHost.Log();
-  // The joiner's fighter flies: its speed, read in flight.
-  EXPECT_TRUE(std::regex_search(clientLog, std::regex("\n[(]-?[1-9][0-9][.][0-9]+, "))) << Logs();
-
-  // The client's scoreboard in the match: both teams named with a score, and every row a pilot's
-  // name, the same pilots as the host lists.
   const size_t clientOver = clientLog.find(over);
   const size_t hostOver = hostLog.find(over);
   ASSERT_NE(clientOver, std::string::npos);
   ASSERT_NE(hostOver, std::string::npos);
+  // The joiner's fighter flew: its speed, read in flight.
+  EXPECT_TRUE(std::regex_search(clientLog.substr(0, clientOver), std::regex("\n[(]-?[1-9][0-9][.][0-9]+, ")))
+      << Logs();
+
+  // The client's scoreboard in the match: both teams named with a score, and every row a pilot's
+  // name, the same pilots as the host lists.
   const size_t joined = clientLog.find("Done loading sector BotArena");
   const std::vector<std::string> inMatch = LastRound(clientLog.substr(0, clientOver), joined, board.size());
   ASSERT_EQ(inMatch.size(), board.size()) << "the client read no scoreboard before the match's end" << Logs();
@@ -257,9 +265,12 @@ TEST_F(MenuLanMatchProcessTest, HostAndJoinFromTheMainMenuPlayASession)
   std::sort(clientPilots.begin(), clientPilots.end());
   std::sort(hostPilots.begin(), hostPilots.end());
   EXPECT_EQ(clientPilots, hostPilots) << Logs();
-  EXPECT_EQ(std::count(hostPilots.begin(), hostPilots.end(), ""), 0) << "a row of the host's board is empty";
+  // Rows past a team's pilots are empty: the two pilots and the bots left beside them fill most.
+  EXPECT_GE(std::count_if(hostPilots.begin(), hostPilots.end(), [](const std::string& inName) { return !inName.empty(); }),
+            8)
+      << Logs();
 
-  // The results: the same on both, row for row.
+  // The results: the same on both, row for row, and the same end told.
   for (size_t i = 0; i < results.size(); ++i)
     EXPECT_EQ(clientResults[i], hostResults[i]) << results[i];
   EXPECT_FALSE(hostResults[4].empty()) << "no best pilots";
