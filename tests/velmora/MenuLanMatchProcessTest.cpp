@@ -23,6 +23,8 @@ namespace
 {
 using namespace zt_program_run;
 
+// A run the test ends itself (as Ctrl-C would) once it has what it waits for.
+constexpr int kRunFrames = 1000000;
 // Enter on the host's mode list, whose first mode (Deathmatch, BotArena) is hilighted.
 const char* const kFirstMode = "110:13:0:1;111:13:1:1;";
 // The arena's ten bots reach its kill goal within seconds: the host raises it as the arena has
@@ -53,13 +55,14 @@ protected:
 TEST_F(MenuLanMatchProcessTest, QuitMatchGivesTheHostedGamesPortBack)
 {
   ASSERT_NO_FATAL_FAILURE(TakeDiscoveryPorts());
-  // Escape at frame 560 opens the pause menu, seconds after the game is hosted; the click on "Quit
-  // match" (the 320 x 240 window's point 160, 141) repeats every 60 frames until it is taken.
-  constexpr int kFrames = 1050;
-  const std::string quit =
-      std::string(kFirstMode) + "560:27:0:1;561:27:1:1;600+60:2000:160:141;605+60:2001:0:1;606+60:2001:1:1;";
-  ASSERT_NO_FATAL_FAILURE(
-      StartMenuHost(kFrames, quit, {"Trigger Commander: HOSTLAN", "Okay, now accepting them again"}, kNoEarlyEnd));
+  // Escape opens the pause menu seconds after the arena (the second load) is up; the click on
+  // "Quit match" (the 320 x 240 window's point 160, 141) repeats every 60 frames until it is
+  // taken. The run does not end by itself: the test ends it once it is back on the menu.
+  const std::string quit = std::string(kFirstMode) +
+                           "loaded.2/150:27:0:1;loaded.2/151:27:1:1;loaded.2/190+60:2000:160:141;"
+                           "loaded.2/195+60:2001:0:1;loaded.2/196+60:2001:1:1;";
+  ASSERT_NO_FATAL_FAILURE(StartMenuHost(kRunFrames, quit,
+                                        {"Trigger Commander: HOSTLAN", "Okay, now accepting them again"}, kNoEarlyEnd));
   std::string why;
   std::vector<Clock::time_point> seen;
   // Hosting: the port is the host's.
@@ -73,8 +76,7 @@ TEST_F(MenuLanMatchProcessTest, QuitMatchGivesTheHostedGamesPortBack)
       << "host: " << why << Logs();
   // Back on the menu, the program still running: the port is free.
   EXPECT_TRUE(CanBindUdp(mGamePort)) << "the game port is still held after Quit match" << Logs();
-  int status = -1;
-  ASSERT_TRUE(mHost.WaitForEnd(kFrames, status)) << "the run did not end" << Logs();
+  const int status = mHost.End();
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "wait status " << status << Logs();
 }
 
@@ -164,8 +166,6 @@ std::vector<std::string> BoardPaths()
 TEST_F(MenuLanMatchProcessTest, HostAndJoinFromTheMainMenuPlayASession)
 {
   ASSERT_NO_FATAL_FAILURE(TakeDiscoveryPorts());
-  // Neither run ends by itself.
-  constexpr int kRunFrames = 1000000;
   const std::vector<std::string> results = ResultPaths();
   const std::vector<std::string> board = BoardPaths();
   // The host ends the match by its clock well after the joiner is in (the joiner reads its
@@ -287,27 +287,31 @@ namespace
 TEST_F(MenuLanMatchProcessTest, HostedModeIsHeardWithItsArenaAndMode)
 {
   ASSERT_NO_FATAL_FAILURE(TakeDiscoveryPorts());
-  constexpr int kHostFrames = 1500;
-  constexpr int kListenerFrames = 600;
   ASSERT_NO_FATAL_FAILURE(
-      StartMenuHost(kHostFrames, "100:40:0:1;101:40:1:1;110:13:0:1;111:13:1:1;",
+      StartMenuHost(kRunFrames, "100:40:0:1;101:40:1:1;110:13:0:1;111:13:1:1;",
                     {"Trigger Commander: HOSTLAN", "Pushing screen based on Modes",
                      "Trigger Commander: MODECONQUEST", "LoadNextGame : BecomeNetHost + LoadSector",
                      "Done loading sector ConquestArena", "Okay, now accepting them again"}));
   std::string why;
   std::vector<Clock::time_point> seen;
+  // The listener reads its list seconds after its menu is up, and ends a little later.
   const fs::path listener = MakeProgramTree(mTree.Path(), "client", Config());
-  ASSERT_TRUE(mClient.Start(listener, {},
-                            MenuEnvironment(listener, kListenerFrames, 3, 100000, "",
-                                            "500:GET Zarnith mFoundGames.0.mSectorName;"
-                                            "501:GET Zarnith mFoundGames.0.mMultiplayerMode")));
+  std::vector<std::string> environment =
+      MenuEnvironment(listener, 0, 3, 100000, "",
+                      "menu/440:GET Zarnith mFoundGames.0.mSectorName;"
+                      "menu/441:GET Zarnith mFoundGames.0.mMultiplayerMode");
+  for (std::string& entry : environment)
+    if (entry.rfind("ZARNITH_QUIT_AFTER_FRAMES=", 0) == 0)
+      entry = "ZARNITH_QUIT_AFTER_FRAMES=menu/540";
+  ASSERT_TRUE(mClient.Start(listener, {}, environment));
   seen.clear();
   ASSERT_TRUE(WaitForLines(
       mClient, {"Trigger Commander: JOINLAN", "Pushing screen based on LanGames", "\nConquestArena", "\n1"},
       seen, why))
       << "listener: " << why << Logs();
   int status = -1;
-  ASSERT_TRUE(mClient.WaitForEnd(kListenerFrames, status)) << "the listener did not end" << Logs();
+  // Its allowance: start-up and the 540 frames after its menu.
+  ASSERT_TRUE(mClient.WaitForEnd(600, status)) << "the listener did not end" << Logs();
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "listener wait status " << status << Logs();
   mHost.End();
 }
