@@ -20,9 +20,9 @@
 #include "engine/world/Entities.h"
 #include "engine/world/GameConfiguration.h"
 #include "engine/world/LocalBrain.h"
+#include "engine/world/RunNews.h"
 #include "engine/world/Universe.h"
 #include "engine/world/WorldEngineFace.h"
-#include "engine/world/RunNews.h"
 #include "foundation/core/FoundationInit.h"
 #include "foundation/core/FrameClock.h"
 #include "foundation/core/GlobalFunctions.h"
@@ -225,7 +225,8 @@ void ZOGameLogic::HandleClientReceivedReplication()
     for (ZUNetConnection* connection : manager->mConnections)
       if (ZFIsFromHostSide(connection))
         for (NetChannel* channel : connection->mChannels)
-          if (ZONetworkObject* listener = channel ? dynamic_cast<ZONetworkObject*>(channel->mListener) : nullptr)
+          if (ZONetworkObject* listener =
+                  channel ? dynamic_cast<ZONetworkObject*>(channel->mListener) : nullptr)
             if (listener->IsOfClass(ZOTeam::sClass))
               AdoptReplicatedTeam(static_cast<ZOTeam*>(listener));
   if (gProfileManager)

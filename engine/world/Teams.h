@@ -23,10 +23,10 @@ class ZOAvatar;
 // and the colour travel with the creation: a client reads its avatars' factions from their
 // teams, and its scoreboard and markers show the teams as the host names, scores and colours them.
 #define ZOTEAM_MEMBERS(X)                                         \
-  X(Member, ZPInt, mFaction, ZREFL_PRIM(Int), 0x10)                \
+  X(Member, ZPInt, mFaction, ZREFL_PRIM(Int), 0x10)               \
   X(Member, ZPBool, mIsScoreSumOfPlayers, ZREFL_PRIM(Bool), 0x10) \
-  X(Member, ZPFloat, mScore, ZREFL_PRIM(Float), 0x10)              \
-  X(Member, ZUString, mTeamName, ZREFL_PRIM(String), 0x10)         \
+  X(Member, ZPFloat, mScore, ZREFL_PRIM(Float), 0x10)             \
+  X(Member, ZUString, mTeamName, ZREFL_PRIM(String), 0x10)        \
   X(Member, ZCByteColor, mColor, ZREFL_RECORD(ZCByteColor), 0x10) \
   X(Member, ZUArray<ZOAvatar*>, mMembers, ZREFL_CLASS(ZOObject), 0x0)
 

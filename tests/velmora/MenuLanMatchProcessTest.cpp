@@ -61,8 +61,8 @@ TEST_F(MenuLanMatchProcessTest, QuitMatchGivesTheHostedGamesPortBack)
   const std::string quit = std::string(kFirstMode) +
                            "loaded.2/150:27:0:1;loaded.2/151:27:1:1;loaded.2/190+60:2000:160:141;"
                            "loaded.2/195+60:2001:0:1;loaded.2/196+60:2001:1:1;";
-  ASSERT_NO_FATAL_FAILURE(StartMenuHost(kRunFrames, quit,
-                                        {"Trigger Commander: HOSTLAN", "Okay, now accepting them again"}, kNoEarlyEnd));
+  ASSERT_NO_FATAL_FAILURE(StartMenuHost(
+      kRunFrames, quit, {"Trigger Commander: HOSTLAN", "Okay, now accepting them again"}, kNoEarlyEnd));
   std::string why;
   std::vector<Clock::time_point> seen;
   // Hosting: the port is the host's.
@@ -137,8 +137,8 @@ std::vector<std::string> LastRound(const std::string& inLog, size_t inFrom, size
 // (six a team: BotArena's ten bots and two pilots).
 std::vector<std::string> ResultPaths()
 {
-  std::vector<std::string> paths = {"TeamName.0", "TeamScore.0", "TeamName.1", "TeamScore.1", "BestPlayers",
-                                    "mWinnerName"};
+  std::vector<std::string> paths = {"TeamName.0",  "TeamScore.0", "TeamName.1",
+                                    "TeamScore.1", "BestPlayers", "mWinnerName"};
   for (int team = 0; team < 2; ++team)
     for (int row = 0; row < 6; ++row)
       for (const char* column : {"PilotName", "PilotScore"})
@@ -230,7 +230,8 @@ TEST_F(MenuLanMatchProcessTest, HostAndJoinFromTheMainMenuPlayASession)
 
   const int clientStatus = mClient.End();
   const int hostStatus = mHost.End();
-  EXPECT_TRUE(WIFEXITED(hostStatus) && WEXITSTATUS(hostStatus) == 0) << "host wait status " << hostStatus << Logs();
+  EXPECT_TRUE(WIFEXITED(hostStatus) && WEXITSTATUS(hostStatus) == 0)
+      << "host wait status " << hostStatus << Logs();
   EXPECT_TRUE(WIFEXITED(clientStatus) && WEXITSTATUS(clientStatus) == 0)
       << "client wait status " << clientStatus << Logs();
   const std::string clientLog = mClient.Log();
@@ -266,7 +267,8 @@ TEST_F(MenuLanMatchProcessTest, HostAndJoinFromTheMainMenuPlayASession)
   std::sort(hostPilots.begin(), hostPilots.end());
   EXPECT_EQ(clientPilots, hostPilots) << Logs();
   // Rows past a team's pilots are empty: the two pilots and the bots left beside them fill most.
-  EXPECT_GE(std::count_if(hostPilots.begin(), hostPilots.end(), [](const std::string& inName) { return !inName.empty(); }),
+  EXPECT_GE(std::count_if(hostPilots.begin(), hostPilots.end(),
+                          [](const std::string& inName) { return !inName.empty(); }),
             8)
       << Logs();
 

@@ -335,9 +335,7 @@ int SkirmishGameLogic::GetMemberVarAsString(const ZChar* inPath, ZUString& outVa
   if (score || ParseIndices(inPath, u"TeamName", 1, index))
   {
     ZOTeam* team = index[0] < mTeams.GetLength() ? mTeams[index[0]] : nullptr;
-    outValue = !team  ? ZUString()
-               : score ? WholeNumber(team->GetScore())
-                       : ShownName(team->mTeamName);
+    outValue = !team ? ZUString() : score ? WholeNumber(team->GetScore()) : ShownName(team->mTeamName);
     return 1;
   }
   for (const auto& text : kPilotTexts)
@@ -346,8 +344,9 @@ int SkirmishGameLogic::GetMemberVarAsString(const ZChar* inPath, ZUString& outVa
       continue;
     const std::vector<const ZOAvatar*> pilots =
         RankedPilots(index[0] < mTeams.GetLength() ? mTeams[index[0]] : nullptr);
-    outValue = index[1] < static_cast<int32>(pilots.size()) ? text.mText(pilots[static_cast<size_t>(index[1])])
-                                                            : ZUString();
+    outValue = index[1] < static_cast<int32>(pilots.size())
+                   ? text.mText(pilots[static_cast<size_t>(index[1])])
+                   : ZUString();
     return 1;
   }
   if (ZFStrICmp(inPath, u"BestPlayers") != 0)
