@@ -7,11 +7,12 @@
 #include "engine/world/Entities.h"
 #include "engine/world/GameLogic.h"
 #include "engine/world/LocalBrain.h"
+#include "engine/world/RunNews.h"
 #include "engine/world/Sectors.h"
 #include "engine/world/Teams.h"
 #include "engine/world/Universe.h"
 #include "engine/world/WorldEngineFace.h"
-#include "engine/world/RunNews.h"
+#include "foundation/core/TestEvents.h"
 #include "foundation/core/TextWriter.h"
 #include "foundation/io/IniCache.h"
 
@@ -116,7 +117,10 @@ void ZOAvatar::OnMemberVarReplicated(const ZUID& inMemberID)
       return;
     mHasJoinedGame = 1;
     if (!HasLocalBrain() && IsHumanControlled())
+    {
       ZFTellRunNews(ZFPlayerJoinedLine(mPlayerName));
+      ZFNoteTestEvent(u"joined");
+    }
     ZOGameLogic* gameLogic = RunningGameLogic();
     if (!gameLogic || gameLogic->mGameStage != 1 || HasLocalBrain() || !IsHumanControlled())
       return;

@@ -15,11 +15,12 @@
 #include "engine/world/Entities.h"
 #include "engine/world/GameConfiguration.h"
 #include "engine/world/GameLogic.h"
+#include "engine/world/RunNews.h"
 #include "engine/world/Teams.h"
 #include "engine/world/Universe.h"
 #include "engine/world/WorldEngineFace.h"
-#include "engine/world/RunNews.h"
 #include "foundation/core/FrameClock.h"
+#include "foundation/core/TestEvents.h"
 #include "foundation/core/TextWriter.h"
 #include "foundation/platform/PlatformFunctions.h"
 
@@ -73,7 +74,10 @@ ZPInt ZOAvatarLogic::SetPlayerName(const ZUString& inPlayerName)
     avatar->mPlayerName = inPlayerName;
   // The host hears a remote player's name once, as the player joins.
   if (joins && ZFIsHost() && !avatar->HasLocalBrain() && avatar->IsHumanControlled())
+  {
     ZFTellRunNews(ZFPlayerJoinedLine(avatar->mPlayerName));
+    ZFNoteTestEvent(u"joined");
+  }
   OnPlayerNameChanged();
   ReplicateOnHost(avatar, u"mPlayerName");
   return 0;

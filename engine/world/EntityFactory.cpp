@@ -198,9 +198,11 @@ void ZFCheckEnabledPlayerGenerators()
   if (!logicObject || !logicObject->IsOfClass(ZOGameLogic::sClass))
     return;
   ZOGameLogic* logic = static_cast<ZOGameLogic*>(logicObject);
+  // Teams hold factions 1 .. their count; on a client a number is the host's, and one past the
+  // list's length would only size the counts below by what a peer sent.
   int32 lastFaction = 0;
   for (ZOTeam* team : logic->mTeams)
-    if (team && team->mFaction > lastFaction)
+    if (team && team->mFaction > lastFaction && team->mFaction <= logic->mTeams.GetLength())
       lastFaction = team->mFaction;
   std::vector<int32> counts(static_cast<size_t>(lastFaction) + 1, 0);
   for (ZUEntityIterator it(ZEPlayerGenerator::sClass); it.IsValid(); it.Next())

@@ -7,6 +7,7 @@
 #include "engine/world/GameLogic.h"
 
 #include "engine/audio/AudioDriver.h"
+#include "engine/net/NetChannel.h"
 #include "engine/net/NetManager.h"
 #include "engine/net/NetRole.h"
 #include "engine/platform/PlatformForceFeedbackManager.h"
@@ -19,9 +20,9 @@
 #include "engine/world/Entities.h"
 #include "engine/world/GameConfiguration.h"
 #include "engine/world/LocalBrain.h"
+#include "engine/world/RunNews.h"
 #include "engine/world/Universe.h"
 #include "engine/world/WorldEngineFace.h"
-#include "engine/world/RunNews.h"
 #include "foundation/core/FoundationInit.h"
 #include "foundation/core/FrameClock.h"
 #include "foundation/core/GlobalFunctions.h"
@@ -255,6 +256,16 @@ void ZOGameLogic::HandleClientReceivedReplication()
       nextGame->mPrivateSlots = mPrivateSlots;
     }
   }
+  // The host creates the teams before this logic (the avatars name them): they wait on the
+  // host's channels.
+  if (ZUNetManager* manager = ZUNetManager::sInstance)
+    for (ZUNetConnection* connection : manager->mConnections)
+      if (ZFIsFromHostSide(connection))
+        for (NetChannel* channel : connection->mChannels)
+          if (ZONetworkObject* listener =
+                  channel ? dynamic_cast<ZONetworkObject*>(channel->mListener) : nullptr)
+            if (listener->IsOfClass(ZOTeam::sClass))
+              AdoptReplicatedTeam(static_cast<ZOTeam*>(listener));
   if (gProfileManager)
     gProfileManager->HandleGameLogicCreated(this);
   if (mGameStage == 2)
@@ -413,6 +424,21 @@ int32 ZOGameLogic::CreateTeams()
     team->mIsScoreSumOfPlayers = 1;
   }
   return mDefaultTeamCount;
+}
+
+bool ZOGameLogic::AdoptReplicatedTeam(ZOTeam* inTeam)
+{
+  if (!ZFIsClient() || !inTeam || mTeams.Contains(inTeam))
+    return false;
+  const int32 faction = inTeam->mFaction;
+  if (faction < 1 || faction > mDefaultTeamCount)
+    return false;
+  if (faction <= mTeams.GetLength() && mTeams[faction - 1])
+    return false;
+  while (mTeams.GetLength() < faction)
+    mTeams.Append(nullptr);
+  mTeams[faction - 1] = inTeam;
+  return true;
 }
 
 ZOTeam* ZOGameLogic::GetSmallestTeam()

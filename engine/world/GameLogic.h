@@ -212,6 +212,10 @@ public:
   // Every trigger of exactly inTriggerClass in the last loaded sector.
   void FireTriggersOfClass(ZOClass* inTriggerClass);
   ZOTeam* FindTeamByFaction(int32 inFaction);
+  // On a client: a team the host created takes its faction's place in mTeams (index faction - 1,
+  // as CreateTeams orders them). A faction outside 1 .. mDefaultTeamCount, or one that has its
+  // team already, is left out, so the host cannot grow the list. True when the team was taken.
+  bool AdoptReplicatedTeam(ZOTeam* inTeam);
   // The avatar's logic from mAvatarLogicTemplate, linked both ways; null when none can be made.
   ZOObject* CreateAvatarLogic(ZOAvatar* inAvatar);
   // inKind 0: a player's brain (a plain ZOLocalBrain without template); 1: a bot's; other: null.

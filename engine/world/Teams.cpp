@@ -165,4 +165,6 @@ void ZOTeam::OnCreateReplicated()
     gNamedObjectRegistry.Register(u"Arvs", this);
   else if (mFaction == 2)
     gNamedObjectRegistry.Register(u"Kets", this);
+  if (ZOGameLogic* logic = RunningGameLogic())
+    logic->AdoptReplicatedTeam(this);
 }

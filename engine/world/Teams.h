@@ -19,14 +19,15 @@
 
 class ZOAvatar;
 
-// mScore is replicated by the authority (AddScore). mFaction travels with the creation: a
-// client reads its avatars' factions from their teams.
-#define ZOTEAM_MEMBERS(X)                                     \
-  X(Member, ZPInt, mFaction, ZREFL_PRIM(Int), 0x10)              \
-  X(Member, ZPBool, mIsScoreSumOfPlayers, ZREFL_PRIM(Bool), 0x0) \
-  X(Member, ZPFloat, mScore, ZREFL_PRIM(Float), 0x10)            \
-  X(Member, ZUString, mTeamName, ZREFL_PRIM(String), 0x0)        \
-  X(Member, ZCByteColor, mColor, ZREFL_RECORD(ZCByteColor), 0x0) \
+// mScore is replicated by the authority (AddScore). mFaction, the name, how the score is counted
+// and the colour travel with the creation: a client reads its avatars' factions from their
+// teams, and its scoreboard and markers show the teams as the host names, scores and colours them.
+#define ZOTEAM_MEMBERS(X)                                         \
+  X(Member, ZPInt, mFaction, ZREFL_PRIM(Int), 0x10)               \
+  X(Member, ZPBool, mIsScoreSumOfPlayers, ZREFL_PRIM(Bool), 0x10) \
+  X(Member, ZPFloat, mScore, ZREFL_PRIM(Float), 0x10)             \
+  X(Member, ZUString, mTeamName, ZREFL_PRIM(String), 0x10)        \
+  X(Member, ZCByteColor, mColor, ZREFL_RECORD(ZCByteColor), 0x10) \
   X(Member, ZUArray<ZOAvatar*>, mMembers, ZREFL_CLASS(ZOObject), 0x0)
 
 class ZOTeam : public ZONetworkObject
@@ -51,7 +52,8 @@ public:
 
   // "TeamScore", and "<n>.<member path>" of member n: "Vacant" when there is no such player.
   int GetMemberVarAsString(const ZChar* inPath, ZUString& outValue) override;
-  // Registers the first two factions' teams as "Arvs" and "Kets".
+  // Registers the first two factions' teams as "Arvs" and "Kets"; a client's game logic, when
+  // it is already there, takes the team into its list.
   void OnCreateReplicated() override;
 
   ZREFL_REFLECTED_CLASS(ZOTeam)

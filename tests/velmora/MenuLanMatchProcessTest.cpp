@@ -5,12 +5,13 @@
 // chooses "Join a LAN game" (three Downs, Enter), which listens for advertised games and lists
 // them by their host's name, and Enter on the first of the list joins it. The game port and both
 // discovery ports are found free, so the runs reach only each other. The host takes the joiner
-// in, both pilots fly, and both runs end by their frame counts with status 0.
+// in, both pilots fly, and the joiner's scoreboard and results show what the host's do.
 //
 // A hosted game left by its pause menu's "Quit match" gives its network back: the game port the
 // host held is free again once the run is back on the main menu.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <regex>
 #include <string>
 #include <vector>
@@ -22,13 +23,14 @@ namespace
 {
 using namespace zt_program_run;
 
-constexpr int kLanHostFrames = 3000;
-constexpr int kLanClientFrames = 1800;
+// A run the test ends itself (as Ctrl-C would) once it has what it waits for.
+constexpr int kRunFrames = 1000000;
 // Enter on the host's mode list, whose first mode (Deathmatch, BotArena) is hilighted.
 const char* const kFirstMode = "110:13:0:1;111:13:1:1;";
-// The arena's ten bots reach its kill goal within half a minute: the host raises it, once the
-// arena has loaded, so the match is still on while the checks below look at it.
-const char* const kNoEarlyEnd = "400:SET Game mMaxTeamScore 1000";
+// The arena's ten bots reach its kill goal within seconds: the host raises it as the arena has
+// loaded (the second load, after the start sector's), so the match is still on while the checks
+// below look at it.
+const char* const kNoEarlyEnd = "loaded.2/1:SET Game mMaxTeamScore 1000";
 
 class MenuLanMatchProcessTest : public ZTMenuTwoProgramTest
 {
@@ -53,13 +55,14 @@ protected:
 TEST_F(MenuLanMatchProcessTest, QuitMatchGivesTheHostedGamesPortBack)
 {
   ASSERT_NO_FATAL_FAILURE(TakeDiscoveryPorts());
-  // Escape at frame 560 opens the pause menu, seconds after the game is hosted; the click on "Quit
-  // match" (the 320 x 240 window's point 160, 141) repeats every 60 frames until it is taken.
-  constexpr int kFrames = 1050;
-  const std::string quit =
-      std::string(kFirstMode) + "560:27:0:1;561:27:1:1;600+60:2000:160:141;605+60:2001:0:1;606+60:2001:1:1;";
-  ASSERT_NO_FATAL_FAILURE(
-      StartMenuHost(kFrames, quit, {"Trigger Commander: HOSTLAN", "Okay, now accepting them again"}, kNoEarlyEnd));
+  // Escape opens the pause menu seconds after the arena (the second load) is up; the click on
+  // "Quit match" (the 320 x 240 window's point 160, 141) repeats every 60 frames until it is
+  // taken. The run does not end by itself: the test ends it once it is back on the menu.
+  const std::string quit = std::string(kFirstMode) +
+                           "loaded.2/150:27:0:1;loaded.2/151:27:1:1;loaded.2/190+60:2000:160:141;"
+                           "loaded.2/195+60:2001:0:1;loaded.2/196+60:2001:1:1;";
+  ASSERT_NO_FATAL_FAILURE(StartMenuHost(
+      kRunFrames, quit, {"Trigger Commander: HOSTLAN", "Okay, now accepting them again"}, kNoEarlyEnd));
   std::string why;
   std::vector<Clock::time_point> seen;
   // Hosting: the port is the host's.
@@ -73,29 +76,128 @@ TEST_F(MenuLanMatchProcessTest, QuitMatchGivesTheHostedGamesPortBack)
       << "host: " << why << Logs();
   // Back on the menu, the program still running: the port is free.
   EXPECT_TRUE(CanBindUdp(mGamePort)) << "the game port is still held after Quit match" << Logs();
-  int status = -1;
-  ASSERT_TRUE(mHost.WaitForEnd(kFrames, status)) << "the run did not end" << Logs();
+  const int status = mHost.End();
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "wait status " << status << Logs();
 }
 
+namespace
+{
+// A run's console reads, each answer on a line of its own. Each read comes after a read of the
+// logic's avatar template, whose answer (kReadMark, which nothing else logs) shows where the next
+// answer is: the answers of a round are told apart from whatever else the run logged meanwhile.
+const char* const kReadMark = "BotArena.Avatar";
+// More than a mark's and an answer's lines take.
+constexpr size_t kReadAnswerLimit = 256;
+
+// Console lines reading inPaths of the game logic, one a frame from inFrame (or, keyed to an
+// event, that many frames after it).
+std::string ReadRound(const std::string& inKey, int inFrame, const std::vector<std::string>& inPaths)
+{
+  std::string commands;
+  for (const std::string& path : inPaths)
+    for (const std::string& read : {std::string("mAvatarTemplate"), path})
+      commands += (inKey.empty() ? "" : inKey + "/") + std::to_string(inFrame++) + ":GET Game " + read + ";";
+  return commands;
+}
+
+// The answers of the last whole round of inCount reads in inLog after inFrom; empty when no
+// round is whole. A read writes its answer and then an empty line ("\n" as a line): each mark's
+// line is followed by exactly that and the answer's own; a read with anything else logged
+// between spoils its round.
+std::vector<std::string> LastRound(const std::string& inLog, size_t inFrom, size_t inCount)
+{
+  static const std::regex read(std::string("^") + kReadMark + "\r?\n\r?\n\r?\n([^\r\n]*)\r?\n\r?\n\r?\n");
+  const std::string mark = std::string("\n") + kReadMark;
+  std::vector<std::string> round;
+  std::vector<std::string> last;
+  bool spoilt = false;
+  for (size_t at = inLog.find(mark, inFrom); at != std::string::npos; at = inLog.find(mark, at + 1))
+  {
+    std::smatch found;
+    const std::string rest = inLog.substr(at + 1, 4 * kReadAnswerLimit);
+    if (std::regex_search(rest, found, read))
+      round.push_back(found[1]);
+    else
+    {
+      round.emplace_back();
+      spoilt = true;
+    }
+    if (round.size() == inCount)
+    {
+      if (!spoilt)
+        last = round;
+      round.clear();
+      spoilt = false;
+    }
+  }
+  return last;
+}
+
+// Both teams' scoreboard lines, the best pilots and the winner, then every row's name and score
+// (six a team: BotArena's ten bots and two pilots).
+std::vector<std::string> ResultPaths()
+{
+  std::vector<std::string> paths = {"TeamName.0",  "TeamScore.0", "TeamName.1",
+                                    "TeamScore.1", "BestPlayers", "mWinnerName"};
+  for (int team = 0; team < 2; ++team)
+    for (int row = 0; row < 6; ++row)
+      for (const char* column : {"PilotName", "PilotScore"})
+        paths.push_back(std::string(column) + "." + std::to_string(team) + "." + std::to_string(row));
+  return paths;
+}
+
+// What the scoreboard shows while the match runs: the teams' lines and every row's name.
+std::vector<std::string> BoardPaths()
+{
+  std::vector<std::string> paths = {"TeamName.0", "TeamScore.0", "TeamName.1", "TeamScore.1"};
+  for (int team = 0; team < 2; ++team)
+    for (int row = 0; row < 6; ++row)
+      paths.push_back("PilotName." + std::to_string(team) + "." + std::to_string(row));
+  return paths;
+}
+}  // namespace
+
+// Both runs start on the main menu; the host hosts BotArena from it, the client joins from its
+// list and flies. While the match runs, the client's scoreboard names both teams with a score
+// and lists every pilot the host's does; the host then ends the match by its clock, and the
+// client's results (winner, best pilots, both teams' lines, every row's name and score) equal the
+// host's. Each step waits for what it follows (a load, the join, the ship, the end), and the runs
+// go on until the test has what it reads; then they are ended as Ctrl-C would end them.
 TEST_F(MenuLanMatchProcessTest, HostAndJoinFromTheMainMenuPlayASession)
 {
   ASSERT_NO_FATAL_FAILURE(TakeDiscoveryPorts());
-  ASSERT_NO_FATAL_FAILURE(
-      StartMenuHost(kLanHostFrames, kFirstMode,
-                    {"Pushing screen based on MainMenu", "Trigger Commander: HOSTLAN",
-                     "LoadNextGame : BecomeNetHost + LoadSector", "Done loading sector BotArena",
-                     "Okay, now accepting them again"},
-                    kNoEarlyEnd));
+  const std::vector<std::string> results = ResultPaths();
+  const std::vector<std::string> board = BoardPaths();
+  // The host ends the match by its clock well after the joiner is in (the joiner reads its
+  // scoreboard a few seconds after it).
+  std::string hostCommands = std::string(kNoEarlyEnd) + ";joined/1200:SET Game mGameDuration 1;";
+  for (int round = 0; round < 3; ++round)
+    hostCommands += ReadRound("gameend", 120 + round * 300, results);
+  ASSERT_NO_FATAL_FAILURE(StartMenuHost(kRunFrames, kFirstMode,
+                                        {"Pushing screen based on MainMenu", "Trigger Commander: HOSTLAN",
+                                         "LoadNextGame : BecomeNetHost + LoadSector",
+                                         "Done loading sector BotArena", "Okay, now accepting them again"},
+                                        hostCommands));
   std::string why;
   std::vector<Clock::time_point> seen;
 
-  // Enter on the list's first game every second from frame 200: it joins once the game is heard,
-  // and the next Enter flies the selection screen's hilighted fighter (the choice goes to the host).
+  // "Join a LAN game", then Enter on the list's first game every second: it joins once the game
+  // is heard (an Enter left over while the arena loads comes after it, harmless). On the ship
+  // selection Enter flies the hilighted fighter (the choice goes to the host), thrust held. Its
+  // speed is read in flight, its scoreboard soon after, and its results three times after the end.
+  std::string input;
+  for (int i = 0; i < kJoinLanDowns; ++i)
+    input += "menu/" + std::to_string(60 + i * 6) + ":40:0:1;menu/" + std::to_string(61 + i * 6) + ":40:1:1;";
+  input += "menu/90:13:0:1;menu/91:13:1:1;";
+  for (int frame = 200; frame <= 800; frame += 60)
+    input += "menu/" + std::to_string(frame) + ":13:0:1;menu/" + std::to_string(frame + 1) + ":13:1:1;";
+  input += "shipselect/30:13:0:1;shipselect/31:13:1:1;spawned/10:87:0:1;";
+  std::string clientCommands = "spawned/300:GET Player mMainEntity.mVelocity;";
+  clientCommands += ReadRound("spawned", 320, board);
+  for (int round = 0; round < 3; ++round)
+    clientCommands += ReadRound("gameend", 120 + round * 300, results);
   const fs::path client = MakeProgramTree(mTree.Path(), "client", Config());
-  ASSERT_TRUE(mClient.Start(client, {},
-                            MenuEnvironment(client, kLanClientFrames, 3, 600, "200+60:13:0:1;201+60:13:1:1;",
-                                            "1600:GET Player mMainEntity.mVelocity")));
+  ASSERT_TRUE(mClient.Start(client, {}, MenuRunEnvironment(client, kRunFrames, input, clientCommands)));
   seen.clear();
   ASSERT_TRUE(WaitForLines(
       mClient,
@@ -108,21 +210,74 @@ TEST_F(MenuLanMatchProcessTest, HostAndJoinFromTheMainMenuPlayASession)
   seen.clear();
   ASSERT_TRUE(WaitForLines(mHost,
                            {"Okay, now accepting them again", "PKT_TYPE_HELLO",
-                            "Now we're going to balance teams and hope it works."},
+                            "Now we're going to balance teams and hope it works.",
+                            "Client has loaded the sector we can send him stuff", "joined the match"},
                            seen, why))
       << "host: " << why << Logs();
+  // The match ends on both, and both read their results three times after it.
+  const char* const over = "velmora: match over";
+  std::vector<std::string> clientAfter = {over};
+  std::vector<std::string> hostAfter = {over};
+  for (size_t i = 0; i < 3 * results.size(); ++i)
+  {
+    clientAfter.push_back(std::string("\n") + kReadMark);
+    hostAfter.push_back(std::string("\n") + kReadMark);
+  }
+  seen.clear();
+  ASSERT_TRUE(WaitForLines(mHost, hostAfter, seen, why)) << "host: " << why << Logs();
+  seen.clear();
+  ASSERT_TRUE(WaitForLines(mClient, clientAfter, seen, why)) << "client: " << why << Logs();
 
-  // The host outlasts the client (its frame count is the longest the client may take on a busy
-  // machine); once the client has ended, the host is ended as Ctrl-C would end it.
-  int clientStatus = -1;
-  ASSERT_TRUE(mClient.WaitForEnd(kLanClientFrames, clientStatus)) << "the client did not end" << Logs();
+  const int clientStatus = mClient.End();
   const int hostStatus = mHost.End();
   EXPECT_TRUE(WIFEXITED(hostStatus) && WEXITSTATUS(hostStatus) == 0)
       << "host wait status " << hostStatus << Logs();
   EXPECT_TRUE(WIFEXITED(clientStatus) && WEXITSTATUS(clientStatus) == 0)
       << "client wait status " << clientStatus << Logs();
-  // The joiner's fighter flies (thrust held from frame 600): its speed read at frame 1600.
-  EXPECT_TRUE(std::regex_search(mClient.Log(), std::regex("\n[(]-?[1-9][0-9][.][0-9]+, "))) << Logs();
+  const std::string clientLog = mClient.Log();
+  const std::string hostLog = mHost.Log();
+  const size_t clientOver = clientLog.find(over);
+  const size_t hostOver = hostLog.find(over);
+  ASSERT_NE(clientOver, std::string::npos);
+  ASSERT_NE(hostOver, std::string::npos);
+  // The joiner's fighter flew: its speed, read in flight.
+  EXPECT_TRUE(std::regex_search(clientLog.substr(0, clientOver), std::regex("\n[(]-?[1-9][0-9][.][0-9]+, ")))
+      << Logs();
+
+  // The client's scoreboard in the match: both teams named with a score, and every row a pilot's
+  // name, the same pilots as the host lists.
+  const size_t joined = clientLog.find("Done loading sector BotArena");
+  const std::vector<std::string> inMatch = LastRound(clientLog.substr(0, clientOver), joined, board.size());
+  ASSERT_EQ(inMatch.size(), board.size()) << "the client read no scoreboard before the match's end" << Logs();
+  const std::vector<std::string> clientResults = LastRound(clientLog, clientOver, results.size());
+  const std::vector<std::string> hostResults = LastRound(hostLog, hostOver, results.size());
+  ASSERT_EQ(clientResults.size(), results.size()) << Logs();
+  ASSERT_EQ(hostResults.size(), results.size()) << Logs();
+  for (size_t team = 0; team < 2; ++team)
+  {
+    EXPECT_FALSE(inMatch[team * 2].empty()) << "team " << team << " has no name on the client" << Logs();
+    EXPECT_TRUE(std::regex_match(inMatch[team * 2 + 1], std::regex("-?[0-9]+")))
+        << "team " << team << " score on the client: '" << inMatch[team * 2 + 1] << "'" << Logs();
+  }
+  std::vector<std::string> clientPilots(inMatch.begin() + 4, inMatch.end());
+  std::vector<std::string> hostPilots;
+  for (size_t i = 6; i < results.size(); i += 2)
+    hostPilots.push_back(hostResults[i]);
+  std::sort(clientPilots.begin(), clientPilots.end());
+  std::sort(hostPilots.begin(), hostPilots.end());
+  EXPECT_EQ(clientPilots, hostPilots) << Logs();
+  // Rows past a team's pilots are empty: the two pilots and the bots left beside them fill most.
+  EXPECT_GE(std::count_if(hostPilots.begin(), hostPilots.end(),
+                          [](const std::string& inName) { return !inName.empty(); }),
+            8)
+      << Logs();
+
+  // The results: the same on both, row for row, and the same end told.
+  for (size_t i = 0; i < results.size(); ++i)
+    EXPECT_EQ(clientResults[i], hostResults[i]) << results[i];
+  EXPECT_FALSE(hostResults[4].empty()) << "no best pilots";
+  EXPECT_EQ(clientLog.substr(clientOver, clientLog.find('\n', clientOver) - clientOver),
+            hostLog.substr(hostOver, hostLog.find('\n', hostOver) - hostOver));
 }
 
 namespace
@@ -134,27 +289,31 @@ namespace
 TEST_F(MenuLanMatchProcessTest, HostedModeIsHeardWithItsArenaAndMode)
 {
   ASSERT_NO_FATAL_FAILURE(TakeDiscoveryPorts());
-  constexpr int kHostFrames = 1500;
-  constexpr int kListenerFrames = 600;
   ASSERT_NO_FATAL_FAILURE(
-      StartMenuHost(kHostFrames, "100:40:0:1;101:40:1:1;110:13:0:1;111:13:1:1;",
+      StartMenuHost(kRunFrames, "100:40:0:1;101:40:1:1;110:13:0:1;111:13:1:1;",
                     {"Trigger Commander: HOSTLAN", "Pushing screen based on Modes",
                      "Trigger Commander: MODECONQUEST", "LoadNextGame : BecomeNetHost + LoadSector",
                      "Done loading sector ConquestArena", "Okay, now accepting them again"}));
   std::string why;
   std::vector<Clock::time_point> seen;
+  // The listener reads its list seconds after its menu is up, and ends a little later.
   const fs::path listener = MakeProgramTree(mTree.Path(), "client", Config());
-  ASSERT_TRUE(mClient.Start(listener, {},
-                            MenuEnvironment(listener, kListenerFrames, 3, 100000, "",
-                                            "500:GET Zarnith mFoundGames.0.mSectorName;"
-                                            "501:GET Zarnith mFoundGames.0.mMultiplayerMode")));
+  std::vector<std::string> environment =
+      MenuEnvironment(listener, 0, 3, 100000, "",
+                      "menu/440:GET Zarnith mFoundGames.0.mSectorName;"
+                      "menu/441:GET Zarnith mFoundGames.0.mMultiplayerMode");
+  for (std::string& entry : environment)
+    if (entry.rfind("ZARNITH_QUIT_AFTER_FRAMES=", 0) == 0)
+      entry = "ZARNITH_QUIT_AFTER_FRAMES=menu/540";
+  ASSERT_TRUE(mClient.Start(listener, {}, environment));
   seen.clear();
   ASSERT_TRUE(WaitForLines(
       mClient, {"Trigger Commander: JOINLAN", "Pushing screen based on LanGames", "\nConquestArena", "\n1"},
       seen, why))
       << "listener: " << why << Logs();
   int status = -1;
-  ASSERT_TRUE(mClient.WaitForEnd(kListenerFrames, status)) << "the listener did not end" << Logs();
+  // Its allowance: start-up and the 540 frames after its menu.
+  ASSERT_TRUE(mClient.WaitForEnd(600, status)) << "the listener did not end" << Logs();
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "listener wait status " << status << Logs();
   mHost.End();
 }

@@ -1,6 +1,7 @@
 // Deathmatch: the mode's identity, its load and the winner at time-out.
 #include "velmora/rules/SkirmishDeathMatchGameLogic.h"
 
+#include "engine/net/NetRole.h"
 #include "engine/world/Avatar.h"
 #include "engine/world/Teams.h"
 #include "engine/world/Universe.h"
@@ -27,7 +28,8 @@ void SkirmishDeathMatchGameLogic::PostSectorLoad()
 
 void SkirmishDeathMatchGameLogic::HandleGameEnd(int32 inReason, ZUString inWinnerName, int32 inWinnerFaction)
 {
-  if (inReason == 0 && !mTeams.IsEmpty())
+  // A client has the winner the host picked (replicated before the reason).
+  if (inReason == 0 && ZFIsAuthority() && !mTeams.IsEmpty())
   {
     ZOTeam* best = nullptr;
     bool tie = false;

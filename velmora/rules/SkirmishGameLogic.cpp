@@ -10,7 +10,9 @@
 // then the level's ZOSTRemotePlayerJoined triggers fire.
 #include "velmora/rules/SkirmishGameLogic.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "engine/core/GameFlow.h"
 #include "engine/core/Zarnith.h"
@@ -248,12 +250,41 @@ int32 SkirmishGameLogic::GetNetworkGameType()
 namespace
 {
 // Names come from the players: '<' and '{' would open mark-up on the screen.
-ZUString ShownName(const ZOAvatar* inAvatar)
+ZUString ShownName(const ZUString& inName)
 {
-  ZUString name = inAvatar->mPlayerName;
+  ZUString name = inName;
   name.ReplaceChar(u'<', u'\u2264');
   name.ReplaceChar(u'{', u'\u2193');
   return name;
+}
+
+// A score or ping as a whole number. On a client the value is the host's: one that is not a
+// number, or beyond an int, must not reach the conversion.
+ZUString WholeNumber(float inValue)
+{
+  const float value = std::isfinite(inValue) ? std::clamp(inValue, -2.0e9f, 2.0e9f) : 0.0f;
+  return ZUString::Format(u"%d", static_cast<int32>(value));
+}
+
+// A team's pilots as its rows show them: highest score first, then by name, then in the team's
+// order. The team's own order differs between machines (a client lists pilots as they reach
+// it), the ranking does not.
+std::vector<const ZOAvatar*> RankedPilots(const ZOTeam* inTeam)
+{
+  std::vector<const ZOAvatar*> pilots;
+  if (!inTeam)
+    return pilots;
+  for (const ZOAvatar* avatar : inTeam->mMembers)
+    if (avatar)
+      pilots.push_back(avatar);
+  std::stable_sort(pilots.begin(), pilots.end(),
+                   [](const ZOAvatar* inA, const ZOAvatar* inB)
+                   {
+                     if (inA->mScore != inB->mScore)
+                       return inA->mScore > inB->mScore;
+                     return ZFStrCmp(inA->mPlayerName.GetCString(), inB->mPlayerName.GetCString()) < 0;
+                   });
+  return pilots;
 }
 
 // Reads "<number>" or "<number>.<number>" after inPrefix; false for anything else.
@@ -280,6 +311,19 @@ bool ParseIndices(const ZChar* inPath, const ZChar* inPrefix, int32 inCount, int
   }
   return *at == 0;
 }
+
+// The texts of one pilot's row, by the path's name.
+const struct
+{
+  const ZChar* mPrefix;
+  ZUString (*mText)(const ZOAvatar* inAvatar);
+} kPilotTexts[] = {
+    {u"PilotName", [](const ZOAvatar* inAvatar) { return ShownName(inAvatar->mPlayerName); }},
+    {u"PilotPing", [](const ZOAvatar* inAvatar) { return WholeNumber(inAvatar->mLatency); }},
+    {u"PilotScore", [](const ZOAvatar* inAvatar) { return ZUString::Format(u"%d", inAvatar->mScore); }},
+    {u"PilotDeaths", [](const ZOAvatar* inAvatar) { return ZUString::Format(u"%d", inAvatar->mDeaths); }},
+    {u"PilotAssists", [](const ZOAvatar* inAvatar) { return ZUString::Format(u"%d", inAvatar->mAssists); }},
+};
 }  // namespace
 
 int SkirmishGameLogic::GetMemberVarAsString(const ZChar* inPath, ZUString& outValue)
@@ -287,20 +331,22 @@ int SkirmishGameLogic::GetMemberVarAsString(const ZChar* inPath, ZUString& outVa
   if (!inPath)
     return ZOGameLogic::GetMemberVarAsString(inPath, outValue);
   int32 index[2] = {0, 0};
-  if (ParseIndices(inPath, u"TeamScore", 1, index))
+  const bool score = ParseIndices(inPath, u"TeamScore", 1, index);
+  if (score || ParseIndices(inPath, u"TeamName", 1, index))
   {
     ZOTeam* team = index[0] < mTeams.GetLength() ? mTeams[index[0]] : nullptr;
-    outValue = team ? ZUString::Format(u"%d", static_cast<int32>(team->mScore)) : ZUString();
+    outValue = !team ? ZUString() : score ? WholeNumber(team->GetScore()) : ShownName(team->mTeamName);
     return 1;
   }
-  const bool name = ParseIndices(inPath, u"PilotName", 2, index);
-  if (name || ParseIndices(inPath, u"PilotPing", 2, index))
+  for (const auto& text : kPilotTexts)
   {
-    ZOTeam* team = index[0] < mTeams.GetLength() ? mTeams[index[0]] : nullptr;
-    const ZOAvatar* avatar = team && index[1] < team->mMembers.GetLength() ? team->mMembers[index[1]] : nullptr;
-    outValue = !avatar ? ZUString()
-               : name  ? ShownName(avatar)
-                       : ZUString::Format(u"%d", static_cast<int32>(avatar->mLatency));
+    if (!ParseIndices(inPath, text.mPrefix, 2, index))
+      continue;
+    const std::vector<const ZOAvatar*> pilots =
+        RankedPilots(index[0] < mTeams.GetLength() ? mTeams[index[0]] : nullptr);
+    outValue = index[1] < static_cast<int32>(pilots.size())
+                   ? text.mText(pilots[static_cast<size_t>(index[1])])
+                   : ZUString();
     return 1;
   }
   if (ZFStrICmp(inPath, u"BestPlayers") != 0)
@@ -315,15 +361,13 @@ int SkirmishGameLogic::GetMemberVarAsString(const ZChar* inPath, ZUString& outVa
   int32 named = 0;
   for (ZOTeam* team : mTeams)
   {
-    if (!team)
-      continue;
-    for (ZOAvatar* avatar : team->mMembers)
+    for (const ZOAvatar* avatar : RankedPilots(team))
     {
-      if (!avatar || avatar->mScore != best->mScore || named == 3)
+      if (avatar->mScore != best->mScore || named == 3)
         continue;
       if (named++ > 0)
         outValue += ZUString(u", ");
-      outValue += ShownName(avatar);
+      outValue += ShownName(avatar->mPlayerName);
     }
   }
   return 1;

@@ -115,10 +115,12 @@ public:
   // mPublicSlots + mPrivateSlots.
   int32 GetMaxPlayers() override;
   // The scoreboard's and results' texts. "BestPlayers": the names of the pilots with the highest
-  // score, in team order, at most three, joined by ", "; empty without pilots. "TeamScore.<t>":
-  // team t's score as a whole number. "PilotName.<t>.<i>" and "PilotPing.<t>.<i>": the name and
-  // the ping (whole milliseconds) of member i of team t, empty when there is none. Names are made
-  // safe for the screen's mark-up. Other paths as the base.
+  // score, in team and row order, at most three, joined by ", "; empty without pilots.
+  // "TeamScore.<t>" and "TeamName.<t>": team t's score (GetScore) as a whole number and its name.
+  // "PilotName", "PilotPing" (whole milliseconds), "PilotScore", "PilotDeaths" and "PilotAssists"
+  // followed by ".<t>.<i>": row i of team t, its pilots ranked by score, then name, so that every
+  // machine shows the same rows; empty when there is none. Names are made safe for the screen's
+  // mark-up. Other paths as the base.
   int GetMemberVarAsString(const ZChar* inPath, ZUString& outValue) override;
   // BalanceTeams(inForce, inAddFirst).
   void BalanceBots(int32 inForce, int32 inAddFirst) override;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -255,6 +256,49 @@ TEST_F(TeamTest, ReplicatedTeamsOfTheTwoFactionsAreNamed)
   EXPECT_EQ(Text(value), u"1");
   gNamedObjectRegistry.GetValueAsString(u"Kets.mFaction", value);
   EXPECT_EQ(Text(value), u"2");
+}
+
+// A client's logic gets no team list from the host (arrays do not replicate): each team the host
+// creates takes its faction's place as it arrives, whatever the order. What the host sends cannot
+// grow the list: a faction outside the logic's team count, or one already taken, is left out, and
+// nothing is taken on the authority.
+TEST_F(TeamTest, AClientsLogicTakesTheHostsTeamsInTheirFactionsPlaces)
+{
+  mGameLogic->mDefaultTeamCount = 2;
+  const struct
+  {
+    int32 mFaction;
+    bool mTaken;
+  } arrivals[] = {{2, true}, {0, false}, {-1, false}, {3, false}, {0x7FFFFFFF, false}, {2, false}, {1, true}};
+  mEngine->SetNetPlayType(ENPT_Client);
+  std::vector<ZOTeam*> taken(2, nullptr);
+  for (const auto& arrival : arrivals)
+  {
+    ZOTeam* team = ZFCreateObjectOfClass<ZOTeam>(ZUID(), nullptr);
+    team->mFaction = arrival.mFaction;
+    team->OnCreateReplicated();
+    EXPECT_EQ(mGameLogic->mTeams.Contains(team), arrival.mTaken) << arrival.mFaction;
+    if (arrival.mTaken)
+      taken[size_t(arrival.mFaction - 1)] = team;
+    EXPECT_FALSE(mGameLogic->AdoptReplicatedTeam(team)) << "taken twice: " << arrival.mFaction;
+  }
+  ASSERT_EQ(mGameLogic->mTeams.GetLength(), 2);
+  EXPECT_EQ(mGameLogic->mTeams[0], taken[0]);
+  EXPECT_EQ(mGameLogic->mTeams[1], taken[1]);
+  // The authority makes its own teams.
+  mEngine->SetNetPlayType(ENPT_Host);
+  mGameLogic->mTeams.Clear();
+  ZOTeam* team = ZFCreateObjectOfClass<ZOTeam>(ZUID(), nullptr);
+  team->mFaction = 1;
+  team->OnCreateReplicated();
+  EXPECT_TRUE(mGameLogic->mTeams.IsEmpty());
+  // A team's name, the way its score is counted and its colour go with its creation, so a
+  // client's scoreboard names and scores the teams as the host does.
+  std::vector<std::u16string> onCreate;
+  for (ZCMemberVar* member : ZOTeam::sClass->mMVsToReplicateOnCreate)
+    onCreate.push_back(Text(member->mID.ToString()));
+  for (const char16_t* name : {u"mFaction", u"mIsScoreSumOfPlayers", u"mScore", u"mTeamName", u"mColor"})
+    EXPECT_NE(std::find(onCreate.begin(), onCreate.end(), name), onCreate.end()) << ZTestNarrow(name);
 }
 
 TEST_F(TeamTest, MembershipOnlyOnTheAuthority)

@@ -2,6 +2,8 @@
 // a pilot's chosen ship spawns at its faction's generator and the third team kill ends the game.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "engine/world/Avatar.h"
 #include "engine/world/GameConfiguration.h"
 #include "engine/world/Teams.h"
@@ -109,18 +111,35 @@ TEST_F(DeathmatchTest, BestPlayersNameTheTopScorersOfEveryTeam)
   EXPECT_EQ(std::u16string(stage.GetCString()), u"1");
 }
 
-// The scoreboard's texts by team and member index: a whole team score, a member's name kept from
-// opening mark-up, a ping in whole milliseconds; empty for a team or member that is not there, and
-// anything that is not two small indices is not theirs (left to the logic's other texts).
-TEST_F(DeathmatchTest, ScoreboardTextsReadTeamsAndMembersByIndex)
+// The scoreboard's texts by team and row: a team's name kept from opening mark-up and its whole
+// score as GetScore counts it (the members' sum, or its own when it is not a sum); a row's name,
+// score, deaths, assists and ping in whole milliseconds (any float the host sent), the rows ranked by score and then name
+// whatever the team's order (a client's differs from the host's); empty for a team or row that
+// is not there, and anything that is not two small indices is not theirs (left to the logic's
+// other texts).
+TEST_F(DeathmatchTest, ScoreboardTextsReadTeamsAndRankedRows)
 {
   ASSERT_EQ(mDeathmatch->CreateTeams(), 2);
-  mDeathmatch->mTeams[0]->mScore = 7.75f;
-  for (const char16_t* name : {u"Ana", u"<pic x>{Zarnith.mFrameCount}"})
+  mDeathmatch->mTeams[0]->mScore = 99.0f;
+  mDeathmatch->mTeams[0]->mTeamName = u"<b>{Game.mTeams}";
+  mDeathmatch->mTeams[1]->mIsScoreSumOfPlayers = 0;
+  mDeathmatch->mTeams[1]->mScore = 2.75f;
+  const struct
+  {
+    const char16_t* mName;
+    int32 mScore;
+    float mLatency;
+  } pilots[] = {{u"<pic x>{Zarnith.mFrameCount}", 3, 1.0e30f},
+                {u"Cy", 4, std::numeric_limits<float>::quiet_NaN()},
+                {u"Ana", 4, 35.9f}};
+  for (const auto& pilot : pilots)
   {
     ZOAvatar* avatar = MakeAvatar(true);
-    avatar->mPlayerName = ZUString(name);
-    avatar->mLatency = 35.9f;
+    avatar->mPlayerName = ZUString(pilot.mName);
+    avatar->mScore = pilot.mScore;
+    avatar->mDeaths = pilot.mScore + 1;
+    avatar->mAssists = pilot.mScore + 2;
+    avatar->mLatency = pilot.mLatency;
     mDeathmatch->mTeams[0]->mMembers.Append(avatar);
   }
   const struct
@@ -129,21 +148,32 @@ TEST_F(DeathmatchTest, ScoreboardTextsReadTeamsAndMembersByIndex)
     int result;
     std::u16string text;
   } cases[] = {
-      {u"TeamScore.0", 1, u"7"},
-      {u"TeamScore.1", 1, u"0"},
+      {u"TeamScore.0", 1, u"11"},
+      {u"TeamScore.1", 1, u"2"},
       {u"TeamScore.2", 1, u""},
+      {u"TeamName.0", 1, u"\u2264b>\u2193Game.mTeams}"},
+      {u"TeamName.2", 1, u""},
       {u"PilotName.0.0", 1, u"Ana"},
-      {u"PilotName.0.1", 1, u"\u2264pic x>\u2193Zarnith.mFrameCount}"},
-      {u"PilotName.0.2", 1, u""},
+      {u"PilotName.0.1", 1, u"Cy"},
+      {u"PilotName.0.2", 1, u"\u2264pic x>\u2193Zarnith.mFrameCount}"},
+      {u"PilotScore.0.2", 1, u"3"},
+      {u"PilotDeaths.0.0", 1, u"5"},
+      {u"PilotAssists.0.2", 1, u"5"},
+      {u"PilotName.0.3", 1, u""},
+      {u"PilotScore.0.3", 1, u""},
       {u"PilotName.1.0", 1, u""},
       {u"PilotName.999.0", 1, u""},
-      {u"PilotPing.0.1", 1, u"35"},
+      {u"PilotPing.0.0", 1, u"35"},
+      // A client's pings and scores are the host's numbers: whatever they are, a whole number.
+      {u"PilotPing.0.1", 1, u"0"},
+      {u"PilotPing.0.2", 1, u"2000000000"},
       {u"PilotPing.1.0", 1, u""},
       {u"PilotName.0", 0, u"unchanged"},
       {u"PilotName.0.0.", 0, u"unchanged"},
       {u"PilotName.0.1000", 0, u"unchanged"},
       {u"PilotName.-1.0", 0, u"unchanged"},
       {u"pilotname.0.0", 0, u"unchanged"},
+      {u"TeamName.1000", 0, u"unchanged"},
   };
   for (const auto& c : cases)
   {
