@@ -212,8 +212,10 @@ void BM_UpdateHUDAnchor(benchmark::State& ioState)
     step = (step + 7) % 101;
     health = static_cast<float>(step);
     energy = static_cast<float>(100 - step);
-    benchmark::DoNotOptimize(health);
-    benchmark::DoNotOptimize(energy);
+    // Opaque through their addresses: GCC's optimised code for DoNotOptimize on a float lvalue
+    // (its "+m,r" operand) read the value back as 0, and no bar ever showed its percent.
+    benchmark::DoNotOptimize(&health);
+    benchmark::DoNotOptimize(&energy);
     int32 found = 0;
     for (const char16_t* name : pieces)
       found += frames.count(name) ? 1 : 0;

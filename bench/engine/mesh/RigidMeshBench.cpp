@@ -87,15 +87,18 @@ void BM_LineCheckAllHitsOver10kTriangles(benchmark::State& ioState)
   ZCMatrix identity;
   identity.SetIdentity();
   ZUArray<ZCHitRecord> hits;
+  int64_t found = 0;
   for (auto _ : ioState)
   {
     hits.Reset();
     benchmark::DoNotOptimize(mesh->LineCheckAllHits(identity, identity, ZCVector3(-5.0f, 30.3f, 40.7f),
                                                     ZCVector3(5.0f, 30.3f, 40.7f), 0, hits));
+    found += hits.GetLength();
   }
   hits.Clear();
   mesh->DestroyRenderUnits();
   mesh->SetIsRoot(false);
+  ioState.counters["hits"] = double(found);
   ioState.SetItemsProcessed(ioState.iterations());
 }
 BENCHMARK(BM_LineCheckAllHitsOver10kTriangles)->Unit(benchmark::kMicrosecond);
