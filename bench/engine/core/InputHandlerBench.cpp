@@ -39,8 +39,14 @@ ZOInputHandler* HandlerWithLocalPlayer()
 void BM_InputToLocalBrain(benchmark::State& ioState)
 {
   ZOInputHandler* handler = HandlerWithLocalPlayer();
+  int64_t done = 0;
   for (auto _ : ioState)
-    benchmark::DoNotOptimize(handler->HandleInput(0, 65, 1, 1.0f));
+  {
+    const auto result = handler->HandleInput(0, 65, 1, 1.0f);
+    benchmark::DoNotOptimize(result);
+    done += result ? 1 : 0;
+  }
+  ioState.counters["handled"] = double(done);
   ioState.SetItemsProcessed(ioState.iterations());
 }
 BENCHMARK(BM_InputToLocalBrain)->Unit(benchmark::kNanosecond);
@@ -48,8 +54,14 @@ BENCHMARK(BM_InputToLocalBrain)->Unit(benchmark::kNanosecond);
 void BM_AnalogInputToLocalBrain(benchmark::State& ioState)
 {
   ZOInputHandler* handler = HandlerWithLocalPlayer();
+  int64_t done = 0;
   for (auto _ : ioState)
-    benchmark::DoNotOptimize(handler->HandleAnalogInput(0, 300, 5, -3.0f));
+  {
+    const auto result = handler->HandleAnalogInput(0, 300, 5, -3.0f);
+    benchmark::DoNotOptimize(result);
+    done += result ? 1 : 0;
+  }
+  ioState.counters["handled"] = double(done);
   ioState.SetItemsProcessed(ioState.iterations());
 }
 BENCHMARK(BM_AnalogInputToLocalBrain)->Unit(benchmark::kNanosecond);

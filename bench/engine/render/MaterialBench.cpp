@@ -121,8 +121,14 @@ ZBFilledTable& FilledTable()
 void BM_GetShaderPairWarm(benchmark::State& ioState)
 {
   ZBFilledTable& filled = FilledTable();
+  int64_t done = 0;
   for (auto _ : ioState)
-    benchmark::DoNotOptimize(filled.mTable->GetShaderPair(filled.mMaterial, 0, ELT_Point, EST_NoShadow));
+  {
+    const auto result = filled.mTable->GetShaderPair(filled.mMaterial, 0, ELT_Point, EST_NoShadow);
+    benchmark::DoNotOptimize(result);
+    done += result ? 1 : 0;
+  }
+  ioState.counters["pairs_found"] = double(done);
   ioState.SetItemsProcessed(ioState.iterations());
 }
 BENCHMARK(BM_GetShaderPairWarm);
