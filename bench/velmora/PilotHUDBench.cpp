@@ -146,7 +146,7 @@ SkirmishLocalHumanBrain* MakeHUDPilot(SkirmishShip*& outShip)
   SkirmishLocalHumanBrain* brain = ZBMakeHumanPilot();
   if (!gVGInterpreter)
     ZFInitVGScript();
-  const std::string movie = std::string(ZB_GAME_FOLDER) + "/ObjectFiles/VectorGraphics/PilotHUDGraphics.zo";
+  const std::string movie = std::string(ZB_GAME_FOLDER).append("/ObjectFiles/VectorGraphics/PilotHUDGraphics.zo");
   gFileManager->SetContainerFileName(ZUID(u"PilotHUDGraphics", 1), ZUString(ZBWide(movie).c_str()));
   ZOUIScreen* hudTemplate = ZFFindOrLoadObjectOfClass<ZOUIScreen>(u"PilotHUDGraphics.HUD");
   if (!hudTemplate || !gWindowManager || !gWindowManager->mMainWindow)
