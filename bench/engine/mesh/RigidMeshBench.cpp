@@ -118,9 +118,15 @@ void BM_LineCheckNearestOver10Boxes(benchmark::State& ioState)
   ZCMatrix identity;
   identity.SetIdentity();
   ZCHitRecord hit = {};
+  int64_t hits = 0;
   for (auto _ : ioState)
-    benchmark::DoNotOptimize(shapes.LineCheckNearest(identity, identity, ZCVector3(-5.0f, 0.2f, 0.1f),
-                                                     ZCVector3(40.0f, 0.2f, 0.1f), 0, hit));
+  {
+    const auto found = shapes.LineCheckNearest(identity, identity, ZCVector3(-5.0f, 0.2f, 0.1f),
+                                               ZCVector3(40.0f, 0.2f, 0.1f), 0, hit);
+    benchmark::DoNotOptimize(found);
+    hits += found ? 1 : 0;
+  }
+  ioState.counters["hits"] = double(hits);
   shapes.mBoxes.Clear();
   ioState.SetItemsProcessed(ioState.iterations());
 }
