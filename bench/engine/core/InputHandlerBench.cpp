@@ -39,14 +39,8 @@ ZOInputHandler* HandlerWithLocalPlayer()
 void BM_InputToLocalBrain(benchmark::State& ioState)
 {
   ZOInputHandler* handler = HandlerWithLocalPlayer();
-  int64_t done = 0;
   for (auto _ : ioState)
-  {
-    const auto result = handler->HandleInput(0, 65, 1, 1.0f);
-    benchmark::DoNotOptimize(result);
-    done += result ? 1 : 0;
-  }
-  ioState.counters["handled"] = double(done);
+    benchmark::DoNotOptimize(handler->HandleInput(0, 65, 1, 1.0f));
   ioState.SetItemsProcessed(ioState.iterations());
 }
 BENCHMARK(BM_InputToLocalBrain)->Unit(benchmark::kNanosecond);
@@ -54,14 +48,8 @@ BENCHMARK(BM_InputToLocalBrain)->Unit(benchmark::kNanosecond);
 void BM_AnalogInputToLocalBrain(benchmark::State& ioState)
 {
   ZOInputHandler* handler = HandlerWithLocalPlayer();
-  int64_t done = 0;
   for (auto _ : ioState)
-  {
-    const auto result = handler->HandleAnalogInput(0, 300, 5, -3.0f);
-    benchmark::DoNotOptimize(result);
-    done += result ? 1 : 0;
-  }
-  ioState.counters["handled"] = double(done);
+    benchmark::DoNotOptimize(handler->HandleAnalogInput(0, 300, 5, -3.0f));
   ioState.SetItemsProcessed(ioState.iterations());
 }
 BENCHMARK(BM_AnalogInputToLocalBrain)->Unit(benchmark::kNanosecond);

@@ -181,9 +181,9 @@ void BM_FindFaceBruteForce(benchmark::State& ioState)
     int32 edge = 0;
     mesh.FindFaceBruteForce(points[next++ % points.size()], face, inside, edge, -1.0f, nullptr, 0);
     benchmark::DoNotOptimize(face);
-    found += inside != 0 && face >= 0 ? 1 : 0;
+    found += face >= 0 ? 1 : 0;
   }
-  ioState.counters["inside_found"] = double(found);
+  ioState.counters["faces_found"] = double(found);
   ioState.SetItemsProcessed(ioState.iterations());
 }
 BENCHMARK(BM_FindFaceBruteForce)->Unit(benchmark::kMillisecond);

@@ -40,6 +40,10 @@ void BM_TakeDamage(benchmark::State& ioState)
 {
   ZBEngineWorld();
   ZEDestructibleRigidMeshEntity* entity = SpawnDestructible(ZCVector3(0.0f, 0.0f, 0.0f));
+  // Health whose one-point steps a float still shows (1e30 swallows them), for more hits than a
+  // run takes.
+  entity->mMaxHealth = 1.0e7f;
+  entity->mHealth = 1.0e7f;
   int64_t taken = 0;
   for (auto _ : ioState)
   {
