@@ -98,14 +98,8 @@ void BM_AvatarLogicCall(benchmark::State& state)
   ZOObject* logic = gUniverse->mAvatars[0]->mAvatarLogic->GetInterfaceOwner();
   ZCPBFireMissile block;
   block.inDieLocation = ZCVector3(100.0f, 20.0f, 0.0f);
-  int64_t done = 0;
   for (auto _ : state)
-  {
-    const auto result = InvokeFireMissile(logic, &block);
-    benchmark::DoNotOptimize(result);
-    done += result ? 1 : 0;
-  }
-  state.counters["calls_answered"] = double(done);
+    benchmark::DoNotOptimize(InvokeFireMissile(logic, &block));
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_AvatarLogicCall);
