@@ -55,10 +55,11 @@ inline bool ZBIsSameObjectModel(int32 inGeneration)
 }
 
 // Points the container of each module at its compiled-script file in the build's game folder.
+// The paths are appended, not concatenated: GCC 12 warns falsely on the optimised concatenation.
 inline void ZBUseCompiledScripts(std::initializer_list<const char*> inModules)
 {
-  const std::string folder = std::string(ZB_GAME_FOLDER) + "/ObjectFiles/CompiledScript/";
+  const std::string folder = std::string(ZB_GAME_FOLDER).append("/ObjectFiles/CompiledScript/");
   for (const char* module : inModules)
     gFileManager->SetContainerFileName(ZUID(ZBWide(module).c_str(), 1),
-                                       ZUString(ZBWide(folder + module + ".zo").c_str()));
+                                       ZUString(ZBWide(std::string(folder).append(module).append(".zo")).c_str()));
 }

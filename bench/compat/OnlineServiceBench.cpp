@@ -30,12 +30,19 @@ void BM_P2PRelay(benchmark::State& ioState)
                                             .Bytes(payload, sizeof(payload))
                                             .Finish();
   int64_t sent = 0;
+  int64_t relayed = 0;
   for (auto _ : ioState)
   {
     service.Receive(sender, datagram.data(), uint32_t(datagram.size()));
     if ((++sent & 63) == 0)
-      benchmark::DoNotOptimize(service.TakeOutgoing(receiver));
+    {
+      const std::vector<uint8_t> out = service.TakeOutgoing(receiver);
+      benchmark::DoNotOptimize(out.data());
+      relayed += int64_t(out.size());
+    }
   }
+  relayed += int64_t(service.TakeOutgoing(receiver).size());
+  ioState.counters["bytes_relayed"] = double(relayed);
   ioState.SetItemsProcessed(sent);
 }
 BENCHMARK(BM_P2PRelay);
@@ -67,11 +74,15 @@ void BM_LobbyList(benchmark::State& ioState)
                                            .Text("map")
                                            .Text("Alpha")
                                            .Finish();
+  int64_t answered = 0;
   for (auto _ : ioState)
   {
     service.Receive(searcher, request.data(), uint32_t(request.size()));
-    benchmark::DoNotOptimize(service.TakeOutgoing(searcher));
+    const std::vector<uint8_t> out = service.TakeOutgoing(searcher);
+    benchmark::DoNotOptimize(out.data());
+    answered += int64_t(out.size());
   }
+  ioState.counters["bytes_answered"] = double(answered);
   ioState.SetItemsProcessed(ioState.iterations());
 }
 BENCHMARK(BM_LobbyList);

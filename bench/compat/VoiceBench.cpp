@@ -22,12 +22,15 @@ void BM_VoiceEncode(benchmark::State& ioState)
 {
   const std::vector<int16_t> samples = Voice();
   std::vector<uint8_t> out;
+  int64_t bytes = 0;
   for (auto _ : ioState)
   {
     out.clear();
     CVEncode(samples.data(), uint32_t(samples.size()), out);
     benchmark::DoNotOptimize(out.data());
+    bytes += int64_t(out.size());
   }
+  ioState.counters["bytes_encoded"] = double(bytes);
   ioState.SetItemsProcessed(ioState.iterations());  // one second of audio each
 }
 BENCHMARK(BM_VoiceEncode);
@@ -38,12 +41,15 @@ void BM_VoiceDecode(benchmark::State& ioState)
   std::vector<uint8_t> encoded;
   CVEncode(samples.data(), uint32_t(samples.size()), encoded);
   std::vector<uint8_t> pcm(samples.size() * 2);
+  int64_t bytes = 0;
   for (auto _ : ioState)
   {
     uint32_t written = 0;
     CVDecode(encoded.data(), uint32_t(encoded.size()), pcm.data(), uint32_t(pcm.size()), &written);
     benchmark::DoNotOptimize(pcm.data());
+    bytes += written;
   }
+  ioState.counters["bytes_decoded"] = double(bytes);
   ioState.SetItemsProcessed(ioState.iterations());
 }
 BENCHMARK(BM_VoiceDecode);

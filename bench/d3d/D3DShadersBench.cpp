@@ -33,6 +33,7 @@ void BM_ZRCompileShader(benchmark::State& ioState)
   const ZUString source(vertex ? kBenchVertexSource : kBenchPixelSource);
   ZUVertexShader vertexShader;
   ZUPixelShader pixelShader;
+  int64_t codeBytes = 0;
   for (auto _ : ioState)
   {
     const bool ok = vertex ? ZRCompileShader<ESK_Vertex>(&vertexShader, source.GetCString(),
@@ -41,7 +42,9 @@ void BM_ZRCompileShader(benchmark::State& ioState)
                                                         source.GetStringLength(), nullptr, false);
     if (!ok)
       ioState.SkipWithError("compile failed");
+    codeBytes += vertex ? vertexShader.mShaderByteCode.GetLength() : pixelShader.mShaderByteCode.GetLength();
   }
+  ioState.counters["code_bytes"] = double(codeBytes);
   ioState.SetLabel(vertex ? "vertex" : "pixel");
   ioState.SetItemsProcessed(ioState.iterations());
 }
@@ -75,12 +78,15 @@ void BM_CreatePlatformDataShared(benchmark::State& ioState)
     holder.CreatePlatformData();
     ZUVertexDeclaration declaration(0);
     AddSixElements(declaration);
+    int64_t made = 0;
     for (auto _ : ioState)
     {
       declaration.CreatePlatformData();
       benchmark::DoNotOptimize(declaration.mPlatformData);
+      made += declaration.mPlatformData ? 1 : 0;
       declaration.DestroyPlatformData();
     }
+    ioState.counters["layouts_made"] = double(made);
     declaration.mPlatformData = nullptr;
   }
   gD3DDevice->Release();

@@ -8,6 +8,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+
 #include <cstring>
 #include <string>
 #include <vector>
@@ -108,6 +110,7 @@ void BM_RecordingDeviceDraws(benchmark::State& ioState)
   const float registers[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
   D3DRecordingDevice* recording = D3DAsRecordingDevice(device);
   int64_t draws = 0;
+  int64_t drawn = 0;
   for (auto _ : ioState)
   {
     device->SetRenderState(D3DRS_ZENABLE, D3DZB_TRUE);
@@ -116,11 +119,12 @@ void BM_RecordingDeviceDraws(benchmark::State& ioState)
     device->SetRenderState(D3DRS_ALPHABLENDENABLE, 0);
     device->SetVertexShaderConstantF(0, registers, 4);
     device->SetTexture(0, texture);
-    device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, 1024, 0, 1000);
+    drawn += device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, 1024, 0, 1000) == D3D_OK ? 1 : 0;
     // The log is the recording device's point, but a run of millions must not grow without end.
     if (++draws % 4096 == 0)
       recording->GetRecorder().ClearCalls();
   }
+  ioState.counters["draws_accepted"] = double(drawn);
   ioState.SetItemsProcessed(draws);
   device->SetTexture(0, nullptr);
   texture->Release();
@@ -186,6 +190,11 @@ void BM_CompressDXT1_1024(benchmark::State& ioState)
     DXTCompress(D3DFMT_DXT1, picture.data(), 1024, 1024, blocks.data(), 256 * 8);
     benchmark::DoNotOptimize(blocks.data());
   }
+  // The blocks the last pass wrote over the zeroed output (a noise picture leaves none all 0).
+  int64_t written = 0;
+  for (size_t block = 0; block < blocks.size(); block += 8)
+    written += std::any_of(blocks.begin() + block, blocks.begin() + block + 8, [](uint8_t b) { return b != 0; });
+  ioState.counters["blocks_written"] = double(written);
   ioState.SetBytesProcessed((int64_t)ioState.iterations() * 1024 * 1024 * 4);
 }
 BENCHMARK(BM_CompressDXT1_1024)->Unit(benchmark::kMillisecond);

@@ -401,8 +401,14 @@ ZOUISkirmishHUDOverlay* MakeOverlayScene(SkirmishLocalHumanBrain* brain, std::ve
       gUniverse->SpawnEntity(Skirmhole::sClass, ZCVector3(0.0f, 0.0f, 0.0f), ZCEulerRot(0, 0, 0), nullptr, nullptr));
   SkirmholeDonk* tube = static_cast<SkirmholeDonk*>(ZFCreateObject(SkirmholeDonk::sClass, ZUID(), wormhole, nullptr, nullptr, 0));
   tube->mDistBetweenCachedPoints = 100.0f;
+  // Whole points along the tube: a default point leaves every member unset.
   for (int32 i = 0; i <= 10; ++i)
-    tube->mCachedPoints.Append(SkirmholePoint());
+  {
+    SkirmholePoint point(ZCVector3(0.0f, 0.0f, 100.0f * float(i)), ZCQuat(0.0f, 0.0f, 0.0f, 1.0f));
+    point.mOuterRollAngle = 0.0f;
+    point.mDeltaTheta = 0.0f;
+    tube->mCachedPoints.Append(point);
+  }
   tube->mVisibleButNotEnteredSkinDist = 50.0f;
   wormhole->mMainDonk = tube;
   ioMade.push_back(wormhole);

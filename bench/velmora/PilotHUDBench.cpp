@@ -146,7 +146,7 @@ SkirmishLocalHumanBrain* MakeHUDPilot(SkirmishShip*& outShip)
   SkirmishLocalHumanBrain* brain = ZBMakeHumanPilot();
   if (!gVGInterpreter)
     ZFInitVGScript();
-  const std::string movie = std::string(ZB_GAME_FOLDER) + "/ObjectFiles/VectorGraphics/PilotHUDGraphics.zo";
+  const std::string movie = std::string(ZB_GAME_FOLDER).append("/ObjectFiles/VectorGraphics/PilotHUDGraphics.zo");
   gFileManager->SetContainerFileName(ZUID(u"PilotHUDGraphics", 1), ZUString(ZBWide(movie).c_str()));
   ZOUIScreen* hudTemplate = ZFFindOrLoadObjectOfClass<ZOUIScreen>(u"PilotHUDGraphics.HUD");
   if (!hudTemplate || !gWindowManager || !gWindowManager->mMainWindow)
@@ -212,8 +212,10 @@ void BM_UpdateHUDAnchor(benchmark::State& ioState)
     step = (step + 7) % 101;
     health = static_cast<float>(step);
     energy = static_cast<float>(100 - step);
-    benchmark::DoNotOptimize(health);
-    benchmark::DoNotOptimize(energy);
+    // Opaque through their addresses: GCC's optimised code for DoNotOptimize on a float lvalue
+    // (its "+m,r" operand) read the value back as 0, and no bar ever showed its percent.
+    benchmark::DoNotOptimize(&health);
+    benchmark::DoNotOptimize(&energy);
     int32 found = 0;
     for (const char16_t* name : pieces)
       found += frames.count(name) ? 1 : 0;

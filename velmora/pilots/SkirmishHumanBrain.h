@@ -162,9 +162,18 @@ struct SkirmishKeymapping
         mSectorMap(0)
   {
   }
-  // The nine codes in mapping order.
-  ZPInt& At(int32 inIndex) { return (&mPrimaryShot)[inIndex]; }
-  ZPInt At(int32 inIndex) const { return (&mPrimaryShot)[inIndex]; }
+  // The nine codes in mapping order, each by its member: indexing past mPrimaryShot is undefined,
+  // and the optimiser treats it so.
+  ZPInt& At(int32 inIndex) { return this->*Code(inIndex); }
+  ZPInt At(int32 inIndex) const { return this->*Code(inIndex); }
+  static ZPInt SkirmishKeymapping::*Code(int32 inIndex)
+  {
+    static constexpr ZPInt SkirmishKeymapping::*kCodes[9] = {
+        &SkirmishKeymapping::mPrimaryShot, &SkirmishKeymapping::mSecondaryShot, &SkirmishKeymapping::mUp,
+        &SkirmishKeymapping::mLeft,        &SkirmishKeymapping::mRight,         &SkirmishKeymapping::mDown,
+        &SkirmishKeymapping::mBoost,       &SkirmishKeymapping::mEject,         &SkirmishKeymapping::mSectorMap};
+    return kCodes[inIndex];
+  }
   ZREFL_REFLECTED_RECORD(SkirmishKeymapping)
 };
 static_assert(sizeof(SkirmishKeymapping) == 9 * sizeof(ZPInt), "the mapping is nine codes in a row");

@@ -54,8 +54,8 @@ BenchBot* ArenaBot()
         ZFCreateObject(ZFFindClass(u"Engine.ZOZarnith"), ZUID(), nullptr, nullptr, nullptr, 0));
     gZarnith->SetIsRoot(true);
   }
-  const std::string objects = std::string(ZB_ENGINE_FOLDER) + "/ObjectFiles/ZarnithObjects.zo";
-  const std::string arena = std::string(ZB_GAME_FOLDER) + "/ObjectFiles/Sectors/NavArena.zsc";
+  const std::string objects = std::string(ZB_ENGINE_FOLDER).append("/ObjectFiles/ZarnithObjects.zo");
+  const std::string arena = std::string(ZB_GAME_FOLDER).append("/ObjectFiles/Sectors/NavArena.zsc");
   gFileManager->SetContainerFileName(ZUID(u"ZarnithObjects", 1), ZUString(ZBWide(objects).c_str()));
   gFileManager->SetContainerFileName(ZUID(u"NavArena", 1), ZUString(ZBWide(arena).c_str()));
   gUniverse->FinishLoadingSector(ZUString(u"NavArena"));

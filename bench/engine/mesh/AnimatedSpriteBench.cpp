@@ -174,11 +174,17 @@ void BM_CurveNormalizeWorldArcLength100(benchmark::State& ioState)
   }
   curve->mObjectToWorld.SetFromTranslation(ZCVector3(1.0f, 2.0f, 3.0f));
   curve->mNormalizationType = ECNT_WorldArcLength;
+  int64_t normalized = 0;
   for (auto _ : ioState)
   {
+    curve->mCurve.mCurveData[99].mInputValue = 99.0f;
     curve->NormalizeInputValues();
-    benchmark::DoNotOptimize(curve->mCurve.mCurveData[99].mInputValue);
+    // Through its address: DoNotOptimize on a float member can lose its value in GCC's
+    // optimised code.
+    benchmark::DoNotOptimize(&curve->mCurve.mCurveData[99].mInputValue);
+    normalized += curve->mCurve.mCurveData[99].mInputValue != 99.0f ? 1 : 0;
   }
+  ioState.counters["curves_normalized"] = double(normalized);
   curve->SetIsRoot(false);
   ioState.SetItemsProcessed(ioState.iterations());
 }

@@ -43,12 +43,15 @@ void BM_DecalGetWorldTrianglesAlone10k(benchmark::State& ioState)
   ZORigidMeshDonk* target = GridDonk();
   const ZCVector3 against(0.0f, 0.0f, -1.0f);
   ZUArray<ZCTexturedTriangle> triangles;
+  int64_t gathered = 0;
   for (auto _ : ioState)
   {
     triangles.Clear(0);
     target->GetWorldTriangles(triangles, &against, -0.01f);
     benchmark::DoNotOptimize(triangles.GetBasePtr());
+    gathered += triangles.GetLength();
   }
+  ioState.counters["triangles"] = double(gathered);
   ioState.SetItemsProcessed(ioState.iterations());
   ioState.SetLabel("items: gatherings");
   target->mRigidMesh->SetIsRoot(false);
@@ -67,11 +70,14 @@ void BM_DecalBuildMesh10k(benchmark::State& ioState)
   decal->mDecalSurfaceDist = 0.001f;
   ZUArray<ZORigidMeshDonk*> targets;
   targets.Append(target);
+  int64_t built = 0;
   for (auto _ : ioState)
   {
     decal->BuildDecalMesh(targets);
     benchmark::DoNotOptimize(decal->mRigidMesh);
+    built += decal->mRigidMesh ? 1 : 0;
   }
+  ioState.counters["meshes_built"] = double(built);
   ioState.SetItemsProcessed(ioState.iterations());
   ioState.SetLabel("items: decals");
   decal->SetIsRoot(false);

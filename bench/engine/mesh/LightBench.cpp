@@ -26,8 +26,14 @@ void BM_PointLightIsVisibleInView(benchmark::State& ioState)
   light->mRadius = 20.0f;
   light->mRadiusSquared = 400.0f;
   light->SetLocation(ZCVector3(100.0f, 10.0f, 5.0f));
+  int64_t done = 0;
   for (auto _ : ioState)
-    benchmark::DoNotOptimize(light->IsVisibleInView(&view));
+  {
+    const auto result = light->IsVisibleInView(&view);
+    benchmark::DoNotOptimize(result);
+    done += result ? 1 : 0;
+  }
+  ioState.counters["visible"] = double(done);
   ioState.SetItemsProcessed(ioState.iterations());
 }
 BENCHMARK(BM_PointLightIsVisibleInView);
@@ -44,8 +50,14 @@ void BM_SpotLightIsVisibleInView(benchmark::State& ioState)
   light->mRadius = 50.0f;
   light->mMaxFalloffDegrees = 60.0f;
   light->SetLocation(ZCVector3(0.5f, 10.0f, 5.0f));
+  int64_t done = 0;
   for (auto _ : ioState)
-    benchmark::DoNotOptimize(light->IsVisibleInView(&view));
+  {
+    const auto result = light->IsVisibleInView(&view);
+    benchmark::DoNotOptimize(result);
+    done += result ? 1 : 0;
+  }
+  ioState.counters["visible"] = double(done);
   ioState.SetItemsProcessed(ioState.iterations());
 }
 BENCHMARK(BM_SpotLightIsVisibleInView);

@@ -87,15 +87,18 @@ void BM_LineCheckAllHitsOver10kTriangles(benchmark::State& ioState)
   ZCMatrix identity;
   identity.SetIdentity();
   ZUArray<ZCHitRecord> hits;
+  int64_t found = 0;
   for (auto _ : ioState)
   {
     hits.Reset();
     benchmark::DoNotOptimize(mesh->LineCheckAllHits(identity, identity, ZCVector3(-5.0f, 30.3f, 40.7f),
                                                     ZCVector3(5.0f, 30.3f, 40.7f), 0, hits));
+    found += hits.GetLength();
   }
   hits.Clear();
   mesh->DestroyRenderUnits();
   mesh->SetIsRoot(false);
+  ioState.counters["hits"] = double(found);
   ioState.SetItemsProcessed(ioState.iterations());
 }
 BENCHMARK(BM_LineCheckAllHitsOver10kTriangles)->Unit(benchmark::kMicrosecond);
@@ -115,9 +118,15 @@ void BM_LineCheckNearestOver10Boxes(benchmark::State& ioState)
   ZCMatrix identity;
   identity.SetIdentity();
   ZCHitRecord hit = {};
+  int64_t hits = 0;
   for (auto _ : ioState)
-    benchmark::DoNotOptimize(shapes.LineCheckNearest(identity, identity, ZCVector3(-5.0f, 0.2f, 0.1f),
-                                                     ZCVector3(40.0f, 0.2f, 0.1f), 0, hit));
+  {
+    const auto found = shapes.LineCheckNearest(identity, identity, ZCVector3(-5.0f, 0.2f, 0.1f),
+                                               ZCVector3(40.0f, 0.2f, 0.1f), 0, hit);
+    benchmark::DoNotOptimize(found);
+    hits += found ? 1 : 0;
+  }
+  ioState.counters["hits"] = double(hits);
   shapes.mBoxes.Clear();
   ioState.SetItemsProcessed(ioState.iterations());
 }

@@ -80,8 +80,14 @@ void BM_SweepSphereAgainstTenBoxes(benchmark::State& ioState)
   ZCSweepInfo sweep(nullptr, ZCVector3(-5.0f, 0.2f, 0.1f), ZCVector3(40.0f, 0.0f, 0.0f), 0.016f, 0);
   sweep.mRadius = 0.5f;
   ZCHitRecord hit = {};
+  int64_t done = 0;
   for (auto _ : ioState)
-    benchmark::DoNotOptimize(donk->SweepSphere(sweep, 0, hit, nullptr));
+  {
+    const auto result = donk->SweepSphere(sweep, 0, hit, nullptr);
+    benchmark::DoNotOptimize(result);
+    done += result ? 1 : 0;
+  }
+  ioState.counters["hits"] = double(done);
   SweepBenchRelease(donk);
   SweepBenchRelease(mesh);
   ioState.SetItemsProcessed(ioState.iterations());
@@ -96,8 +102,14 @@ void BM_SweepBoxAgainst10kTriangles(benchmark::State& ioState)
   ZCSweepInfo sweep(nullptr, ZCVector3(-5.0f, 30.3f, 40.7f), ZCVector3(10.0f, 0.0f, 0.0f), 0.016f, 0);
   sweep.mBox = ZCBox3(sweep.mCurLocation, 0.5f);
   ZCHitRecord hit = {};
+  int64_t done = 0;
   for (auto _ : ioState)
-    benchmark::DoNotOptimize(donk->SweepBox(sweep, 0, hit, nullptr));
+  {
+    const auto result = donk->SweepBox(sweep, 0, hit, nullptr);
+    benchmark::DoNotOptimize(result);
+    done += result ? 1 : 0;
+  }
+  ioState.counters["hits"] = double(done);
   SweepBenchRelease(donk);
   SweepBenchRelease(mesh);
   ioState.SetItemsProcessed(ioState.iterations());

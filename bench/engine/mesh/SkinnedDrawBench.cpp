@@ -47,7 +47,7 @@ bool sReady = false;
 
 std::u16string ShaderCode(const char* inName)
 {
-  std::ifstream file(std::string(ZB_ENGINE_FOLDER) + "/ShaderCode/" + inName, std::ios::binary);
+  std::ifstream file(std::string(ZB_ENGINE_FOLDER).append("/ShaderCode/").append(inName), std::ios::binary);
   std::stringstream text;
   text << file.rdbuf();
   return CFUtf8ToWide(text.str().c_str());

@@ -6,6 +6,8 @@
 // core).
 #include <benchmark/benchmark.h>
 
+#include <cmath>
+
 #include <vector>
 
 #include "bench/engine/world/WorldBench.h"
@@ -247,12 +249,15 @@ void BM_AccumulateSample(benchmark::State& ioState)
   ZCBoneBlendAccumulator accumulator{};
   accumulator.mRotation = ZCQuat(0.0f, 0.0f, 0.0f, 1.0f);
   float time = 0.0f;
+  accumulator.mWeight = 0.0f;
   for (auto _ : ioState)
   {
     channel.AccumulateSample(time, 0.5f, accumulator);
     time = time > 0.9f ? 0.0f : time + 0.013f;
     benchmark::DoNotOptimize(accumulator);
   }
+  // Each sample adds its weight of 0.5.
+  ioState.counters["samples_accumulated"] = double(std::lround(accumulator.mWeight / 0.5f));
   ioState.SetItemsProcessed(ioState.iterations());
 }
 BENCHMARK(BM_AccumulateSample)->Unit(benchmark::kNanosecond);

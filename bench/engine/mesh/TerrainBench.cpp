@@ -40,11 +40,14 @@ const ZUArray<ZCMipData>& Mips()
 
 void BM_TerrainPackHeightmap2048(benchmark::State& ioState)
 {
+  int64_t levels = 0;
   for (auto _ : ioState)
   {
     ZUArray<ZCMipData> mips;
     benchmark::DoNotOptimize(ZFPackTerrainHeightmap(Image().data(), kSamples, kSamples, 15, mips));
+    levels += mips.GetLength();
   }
+  ioState.counters["mip_levels"] = double(levels);
   ioState.SetLabel("ms per heightmap");
   ioState.SetItemsProcessed(ioState.iterations());
 }
@@ -68,6 +71,7 @@ void BM_TerrainPhysicsSamples2048(benchmark::State& ioState)
 {
   const ZUArray<ZCMipData>& mips = Mips();
   ZUArray<uint32> samples;
+  int64_t built = 0;
   for (auto _ : ioState)
   {
     for (int32 j = 0; j < kPatches; ++j)
@@ -75,8 +79,10 @@ void BM_TerrainPhysicsSamples2048(benchmark::State& ioState)
       {
         ZFBuildTerrainHeightFieldSamples(mips[0], 15, j, k, samples);
         benchmark::DoNotOptimize(samples.GetBasePtr());
+        built += samples.GetLength();
       }
   }
+  ioState.counters["samples"] = double(built);
   ioState.SetItemsProcessed(ioState.iterations());
 }
 BENCHMARK(BM_TerrainPhysicsSamples2048)->Unit(benchmark::kMillisecond);

@@ -73,7 +73,7 @@ ZBTerrainScene& Scene()
   for (const char* name : {"BaseDefines.hlsl", "RigidMeshVertexShader.hlsl", "RigidMeshPixelShader.hlsl",
                            "TerrainMeshVertexShader.hlsl"})
   {
-    std::ifstream file(std::string(ZB_ENGINE_FOLDER) + "/ShaderCode/" + name, std::ios::binary);
+    std::ifstream file(std::string(ZB_ENGINE_FOLDER).append("/ShaderCode/").append(name), std::ios::binary);
     std::stringstream text;
     text << file.rdbuf();
     gShaderTemplateCache.Set(ZUString(ZBWide(name).c_str()), ZUString(ZBWide(text.str()).c_str()));

@@ -50,11 +50,14 @@ void BM_DonkUpdateWorldTransformInOctree(benchmark::State& ioState)
     donk->AddToWorld();
   ZOVisibleDonk* moving = sDonks[0];
   int32 step = 0;
+  int64_t placed = 0;
   for (auto _ : ioState)
   {
     ++step;
     moving->SetLocation(ZCVector3(static_cast<float>(step % 997), 500.0f, 500.0f));
+    placed += moving->IsInWorld() ? 1 : 0;
   }
+  ioState.counters["donks_placed"] = double(placed);
   for (ZOVisibleDonk* donk : sDonks)
     donk->RemoveFromWorld();
   ioState.SetItemsProcessed(ioState.iterations());
@@ -65,13 +68,26 @@ void BM_DonkAddAndRemove10k(benchmark::State& ioState)
 {
   StartWorld();
   static std::vector<ZOVisibleDonk*> sDonks = MakeDonks(kDonkCount);
+  int64_t placed = 0;
+  int64_t removed = 0;
   for (auto _ : ioState)
   {
     for (ZOVisibleDonk* donk : sDonks)
       donk->AddToWorld();
+    // What the tree took and gave back, read outside the timed passes.
+    ioState.PauseTiming();
+    for (const ZOVisibleDonk* donk : sDonks)
+      placed += donk->IsInWorld() ? 1 : 0;
+    ioState.ResumeTiming();
     for (ZOVisibleDonk* donk : sDonks)
       donk->RemoveFromWorld();
+    ioState.PauseTiming();
+    for (const ZOVisibleDonk* donk : sDonks)
+      removed += donk->IsInWorld() ? 0 : 1;
+    ioState.ResumeTiming();
   }
+  ioState.counters["donks_placed"] = double(placed);
+  ioState.counters["donks_removed"] = double(removed);
   ioState.SetItemsProcessed(ioState.iterations());
 }
 BENCHMARK(BM_DonkAddAndRemove10k)->Unit(benchmark::kMillisecond);

@@ -95,6 +95,7 @@ void BM_PlainAStar(benchmark::State& ioState)
   std::vector<uint8> state(static_cast<size_t>(n));
   std::vector<int32> path;
   size_t next = 0;
+  int64_t steps = 0;
   for (auto _ : ioState)
   {
     const auto& pair = grid.mPairs[next++ % grid.mPairs.size()];
@@ -135,7 +136,9 @@ void BM_PlainAStar(benchmark::State& ioState)
     for (int32 f = pair.second; f != pair.first; f = from[size_t(f)])
       path.push_back(f);
     benchmark::DoNotOptimize(path.data());
+    steps += int64_t(path.size());
   }
+  ioState.counters["path_faces"] = double(steps);
   ioState.SetItemsProcessed(ioState.iterations());
 }
 BENCHMARK(BM_PlainAStar)->Arg(112)->Arg(354)->Unit(benchmark::kMillisecond);
@@ -148,13 +151,16 @@ void BM_FindFace(benchmark::State& ioState)
   for (int32 i = 0; i < 256; ++i)
     points.push_back(mesh.mFaces[random.Below(mesh.GetFaceCount())].mCenter + ZCVector3(0.1f, 0.2f, 0.0f));
   size_t next = 0;
+  int64_t found = 0;
   for (auto _ : ioState)
   {
-    int32 face = 0;
+    int32 face = -1;
     int32 inside = 0;
     mesh.FindFace(points[next++ % points.size()], face, inside, 0.5f, nullptr, 0);
     benchmark::DoNotOptimize(face);
+    found += inside != 0 && face >= 0 ? 1 : 0;
   }
+  ioState.counters["inside_found"] = double(found);
   ioState.SetItemsProcessed(ioState.iterations());
 }
 BENCHMARK(BM_FindFace)->Unit(benchmark::kMicrosecond);
@@ -167,14 +173,17 @@ void BM_FindFaceBruteForce(benchmark::State& ioState)
   std::vector<ZCVector3> points;
   for (int32 i = 0; i < 256; ++i)
     points.push_back(mesh.mFaces[random.Below(mesh.GetFaceCount())].mCenter);
+  int64_t found = 0;
   for (auto _ : ioState)
   {
-    int32 face = 0;
+    int32 face = -1;
     int32 inside = 0;
     int32 edge = 0;
     mesh.FindFaceBruteForce(points[next++ % points.size()], face, inside, edge, -1.0f, nullptr, 0);
     benchmark::DoNotOptimize(face);
+    found += face >= 0 ? 1 : 0;
   }
+  ioState.counters["faces_found"] = double(found);
   ioState.SetItemsProcessed(ioState.iterations());
 }
 BENCHMARK(BM_FindFaceBruteForce)->Unit(benchmark::kMillisecond);

@@ -31,6 +31,7 @@ void BM_Kind13Encode(benchmark::State& state)
 {
   ZEEntity* entity = MakeMover();
   int32 i = 0;
+  int64_t bytes = 0;
   for (auto _ : state)
   {
     entity->mVelocity = VelocityAt(i);
@@ -40,7 +41,9 @@ void BM_Kind13Encode(benchmark::State& state)
     ZUPacketOutputStream packet(1024);
     entity->WritePeriodicReplicationData(packet);
     benchmark::DoNotOptimize(packet.GetData());
+    bytes += int64_t(packet.GetSize());
   }
+  state.counters["packet_bytes"] = double(bytes);
   state.SetItemsProcessed(state.iterations());
   entity->SetFlags(EOF_IsGarbage);
 }
@@ -60,6 +63,7 @@ void BM_Kind13Decode(benchmark::State& state)
     messages.emplace_back(packet.GetData(), packet.GetData() + packet.GetSize());
   }
   int32 i = 0;
+  int64_t bytes = 0;
   for (auto _ : state)
   {
     const std::vector<uint8>& message = messages[static_cast<size_t>(i)];
@@ -67,7 +71,9 @@ void BM_Kind13Decode(benchmark::State& state)
     ZUBasePacketInputStream stream(message.data() + 1, static_cast<uint32>(message.size() - 1), nullptr);
     entity->ReadPeriodicReplicationData(stream);
     benchmark::DoNotOptimize(entity->mVelocity);
+    bytes += int64_t(message.size() - 1) - int64_t(stream.GetBytesLeft());
   }
+  state.counters["bytes_read"] = double(bytes);
   state.SetItemsProcessed(state.iterations());
   entity->SetFlags(EOF_IsGarbage);
 }

@@ -80,6 +80,7 @@ void BM_OutOfOrderDelivery(benchmark::State& state)
     }
     if (listener.mReceived != int64(state.iterations()) * (early + 1))
       state.SkipWithError("not every message was delivered");
+    state.counters["delivered"] = double(listener.mReceived);
     state.SetItemsProcessed(int64(state.iterations()) * (early + 1));
   }
   ZFStopSockets();

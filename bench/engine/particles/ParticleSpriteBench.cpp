@@ -152,12 +152,15 @@ void BM_Spawn(benchmark::State& ioState)
   static ZBParticleScene* sScene = MakeScene(1, 1000, false);
   ZOParticleUnit* unit = sScene->mUnits[0];
   ZUParticleSimpleSpriteUnitData* data = sScene->mData[0];
+  int64_t spawned = 0;
   for (auto _ : ioState)
   {
     data->Reset();
     unit->Tick(data);
     benchmark::DoNotOptimize(data->mLiveCount);
+    spawned += data->mLiveCount;
   }
+  ioState.counters["particles_spawned"] = double(spawned);
   ioState.SetItemsProcessed(ioState.iterations() * 1000);
 }
 BENCHMARK(BM_Spawn)->Name("BM_Spawn/1000")->Unit(benchmark::kMicrosecond);

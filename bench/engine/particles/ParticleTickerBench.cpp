@@ -121,13 +121,22 @@ void BM_PoolTakeReturn(benchmark::State& ioState)
   ZOParticleSystem* system = MakeRooted<ZOParticleSystem>();
   ZOParticleSystemDonk* donk = MakeRooted<ZOParticleSystemDonk>();
   donk->mParticleSystem = system;
+  int64_t taken = 0;
   for (auto _ : ioState)
   {
     pool->ReturnDonk(donk);
-    donk = pool->TakeParticleSystemDonk(system);
+    ZOParticleSystemDonk* back = pool->TakeParticleSystemDonk(system);
+    benchmark::DoNotOptimize(back);
+    if (!back)
+    {
+      ioState.SkipWithError("the pool gave no donk back");
+      break;
+    }
+    donk = back;
     donk->ClearFlags(EOF_IsDestroyed | EOF_IsPooled);
-    benchmark::DoNotOptimize(donk);
+    ++taken;
   }
+  ioState.counters["donks_taken_back"] = double(taken);
   ioState.SetItemsProcessed(ioState.iterations());
 }
 BENCHMARK(BM_PoolTakeReturn);

@@ -15,6 +15,7 @@
 
 #include "bench/anchors/BoxLayouts.h"
 #include "bench/anchors/HashedGrid.h"
+#include "bench/common/WarmPair.h"
 #include "bench/engine/world/WorldBench.h"
 #include "engine/mesh/Donks.h"
 #include "engine/physics/CollisionShapes.h"
@@ -253,7 +254,8 @@ BENCHMARK(BM_OctreeMoveFrameBoxesOnly)->Unit(benchmark::kMicrosecond);
 // The growth with the world: the layouts of bench/anchors/BoxLayouts.h (1k, 10k and 100k boxes
 // through a cube or over a flat square), a 10-unit box query and a segment's candidates per
 // query, and the build; their anchor is bench/anchors' hashed grid of the same boxes, whose hit
-// counts are the same, timed beside the queries (vs_grid: the tree's time over the grid's).
+// counts are the same, timed in the same run (vs_grid: the tree's time over the grid's, each
+// warm and alone; vs_grid_in_turns: the same with their passes in turns, which flatters the tree).
 const std::vector<ZOVisibleDonk*>& LayoutDonks(int inLayout, int inCount)
 {
   static std::map<std::pair<int, int>, std::vector<ZOVisibleDonk*>> sDonks;
@@ -333,41 +335,41 @@ void LayoutQueries(benchmark::State& ioState, bool inSegment)
   ioState.counters["nodes/query"] = double(nodes) / double(points.size());
   ioState.counters["scanned/query"] = double(tested) / double(points.size());
 
-  // The anchor in the same run: all the query points through the tree and through the hashed
-  // grid of the same boxes, in turns so that both see the same machine; the best pass of each.
+  // The anchor in the same run: all the query points through the hashed grid of the same boxes.
+  // vs_grid: each timed warm and alone; vs_grid_in_turns: a pass of each in turns, where the
+  // tree's pass evicts the grid's cells and the ratio flatters the tree.
   zbench::ZBGrid grid(zbench::LayoutBoxes(layout, count));
   std::vector<int32_t> gridHits;
-  using Clock = std::chrono::steady_clock;
-  double bestTree = 0.0;
-  double bestGrid = 0.0;
-  for (int round = 0; round < 10; ++round)
-  {
-    const Clock::time_point a = Clock::now();
-    for (const zbench::ZBLayoutBox& point : points)
-    {
-      found.Reset();
-      query(point);
-    }
-    benchmark::DoNotOptimize(found.GetBasePtr());
-    const Clock::time_point b = Clock::now();
-    for (const zbench::ZBLayoutBox& point : points)
-    {
-      float lo[3];
-      float hi[3];
-      zbench::QueryReach(point, inSegment, lo, hi);
-      gridHits.clear();
-      grid.Query(lo, hi, gridHits);
-    }
-    benchmark::DoNotOptimize(gridHits.data());
-    const Clock::time_point c = Clock::now();
-    const double tree = std::chrono::duration<double, std::nano>(b - a).count();
-    const double plain = std::chrono::duration<double, std::nano>(c - b).count();
-    bestTree = round == 0 ? tree : std::min(bestTree, tree);
-    bestGrid = round == 0 ? plain : std::min(bestGrid, plain);
-  }
-  ioState.counters["tree_ns/query"] = bestTree / double(points.size());
-  ioState.counters["grid_ns/query"] = bestGrid / double(points.size());
-  ioState.counters["vs_grid"] = bestGrid > 0.0 ? bestTree / bestGrid : 0.0;
+  int64_t gridFound = 0;
+  const ZBPairTimes times = ZBTimePair(
+      10,
+      [&]
+      {
+        for (const zbench::ZBLayoutBox& point : points)
+        {
+          found.Reset();
+          query(point);
+        }
+        benchmark::DoNotOptimize(found.GetBasePtr());
+      },
+      [&]
+      {
+        for (const zbench::ZBLayoutBox& point : points)
+        {
+          float lo[3];
+          float hi[3];
+          zbench::QueryReach(point, inSegment, lo, hi);
+          gridHits.clear();
+          grid.Query(lo, hi, gridHits);
+          gridFound += int64_t(gridHits.size());
+        }
+        benchmark::DoNotOptimize(gridHits.data());
+      });
+  ioState.counters["grid_hits"] = double(gridFound);
+  ioState.counters["tree_ns/query"] = times.mSubjectNs / double(points.size());
+  ioState.counters["grid_ns/query"] = times.mAnchorNs / double(points.size());
+  ioState.counters["vs_grid"] = times.Ratio();
+  ioState.counters["vs_grid_in_turns"] = times.RatioInTurns();
 }
 void BM_OctreeBoxQuery(benchmark::State& ioState)
 {

@@ -28,7 +28,7 @@ void StartFixedShaderBench()
   ZFInitIDTable();
   ZFInitObjectTables();
   // The program's folder beside the build's engine folder, so the shader code is found there.
-  std::string bin = std::string(ZB_ENGINE_FOLDER) + "/../bin";
+  std::string bin = std::string(ZB_ENGINE_FOLDER).append("/../bin");
   std::replace(bin.begin(), bin.end(), '/', '\\');
   ZUWindowsFileManager* manager = new ZUWindowsFileManager(ZBWide(bin).c_str());
   manager->Init(u"Velmora");

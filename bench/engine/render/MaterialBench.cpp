@@ -37,7 +37,7 @@ void Start()
   ZFLoadEngineDataTypes();
   for (const char* name : {"BaseDefines.hlsl", "RigidMeshVertexShader.hlsl", "RigidMeshPixelShader.hlsl"})
   {
-    std::ifstream file(std::string(ZB_ENGINE_FOLDER) + "/ShaderCode/" + name, std::ios::binary);
+    std::ifstream file(std::string(ZB_ENGINE_FOLDER).append("/ShaderCode/").append(name), std::ios::binary);
     std::stringstream text;
     text << file.rdbuf();
     gShaderTemplateCache.Set(ZUString(ZBWide(name).c_str()), ZUString(ZBWide(text.str()).c_str()));
@@ -121,8 +121,14 @@ ZBFilledTable& FilledTable()
 void BM_GetShaderPairWarm(benchmark::State& ioState)
 {
   ZBFilledTable& filled = FilledTable();
+  int64_t done = 0;
   for (auto _ : ioState)
-    benchmark::DoNotOptimize(filled.mTable->GetShaderPair(filled.mMaterial, 0, ELT_Point, EST_NoShadow));
+  {
+    const auto result = filled.mTable->GetShaderPair(filled.mMaterial, 0, ELT_Point, EST_NoShadow);
+    benchmark::DoNotOptimize(result);
+    done += result ? 1 : 0;
+  }
+  ioState.counters["pairs_found"] = double(done);
   ioState.SetItemsProcessed(ioState.iterations());
 }
 BENCHMARK(BM_GetShaderPairWarm);

@@ -85,7 +85,7 @@ bool Start()
   ZFInitCRCTable();
   ZFInitIDTable();
   ZFInitObjectTables();
-  std::string bin = std::string(ZB_ENGINE_FOLDER) + "/../bin";
+  std::string bin = std::string(ZB_ENGINE_FOLDER).append("/../bin");
   std::replace(bin.begin(), bin.end(), '/', '\\');
   ZUWindowsFileManager* manager = new ZUWindowsFileManager(ZBWide(bin).c_str());
   manager->Init(u"Velmora");

@@ -47,7 +47,7 @@ void BuildMaterial()
   ZFLoadEngineDataTypes();
   for (const char* name : {"BaseDefines.hlsl", "RigidMeshVertexShader.hlsl", "RigidMeshPixelShader.hlsl"})
   {
-    std::ifstream file(std::string(ZB_ENGINE_FOLDER) + "/ShaderCode/" + name, std::ios::binary);
+    std::ifstream file(std::string(ZB_ENGINE_FOLDER).append("/ShaderCode/").append(name), std::ios::binary);
     std::stringstream text;
     text << file.rdbuf();
     gShaderTemplateCache.Set(ZUString(ZBWide(name).c_str()), ZUString(ZBWide(text.str()).c_str()));

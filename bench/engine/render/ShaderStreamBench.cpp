@@ -36,6 +36,7 @@ void BM_ShaderStreamWriteRead100(benchmark::State& ioState)
       shader.mConstants.Append(ZUVertexShaderConstant(ZUID(names[i], 1), i * 4, 4));
   }
   std::vector<ZUVertexShader> read(100);
+  int64_t constantsRead = 0;
   for (auto _ : ioState)
   {
     ZTShaderStream out(ZUStream::EM_Output);
@@ -45,7 +46,9 @@ void BM_ShaderStreamWriteRead100(benchmark::State& ioState)
     for (ZUVertexShader& shader : read)
       shader.Serialize(&in);
     benchmark::DoNotOptimize(read.back().mConstants.GetLength());
+    constantsRead += read.back().mConstants.GetLength();
   }
+  ioState.counters["constants_read"] = double(constantsRead);
   ioState.SetItemsProcessed(ioState.iterations());
 }
 BENCHMARK(BM_ShaderStreamWriteRead100)->Unit(benchmark::kMicrosecond);

@@ -62,12 +62,15 @@ void BM_RichTextLayoutAndBatch10kGlyphs(benchmark::State& ioState)
   ZUTextExpanderNode node;
   Words().ParseIntoTextExpanderNode(node, 0);
   ZU2DDrawer drawer;
+  int64_t vertices = 0;
   for (auto _ : ioState)
   {
     ZRDrawRichText(ZCRect(0.0f, 0.0f, 1280.0f, 100000.0f), &node, nullptr, font, ERTA_Left, &drawer);
     benchmark::DoNotOptimize(drawer.mVertices.GetBasePtr());
+    vertices += drawer.mVertices.GetLength();
     drawer.Reset();
   }
+  ioState.counters["vertices"] = double(vertices);
   ioState.SetItemsProcessed(ioState.iterations() * kGlyphs);
 }
 BENCHMARK(BM_RichTextLayoutAndBatch10kGlyphs)->Unit(benchmark::kMicrosecond);
@@ -78,12 +81,15 @@ void BM_DrawText10kGlyphs(benchmark::State& ioState)
   const ZUString text = Words();
   ZU2DDrawer drawer;
   drawer.SetFont(font);
+  int64_t vertices = 0;
   for (auto _ : ioState)
   {
     drawer.DrawText(0.0f, 20.0f, text);
     benchmark::DoNotOptimize(drawer.mVertices.GetBasePtr());
+    vertices += drawer.mVertices.GetLength();
     drawer.Reset();
   }
+  ioState.counters["vertices"] = double(vertices);
   ioState.SetItemsProcessed(ioState.iterations() * kGlyphs);
 }
 BENCHMARK(BM_DrawText10kGlyphs)->Unit(benchmark::kMicrosecond);

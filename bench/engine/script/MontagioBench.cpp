@@ -118,15 +118,20 @@ void BM_TimelineStart(benchmark::State& ioState)
   std::vector<ZOObject*> made;
   ZCStrudelEnvironment environment;
   ZOSOMontagio* timeline = MemberTimeline(made, 100, 2, environment);
+  int64_t started = 0;
   for (auto _ : ioState)
   {
     ioState.PauseTiming();
+    // The last start's timeline, running in the environment.
+    started += environment.mSustainedStrudelOperationInstances.GetLength() > 0 ? 1 : 0;
     environment.Reset();
     // Each start counts against the loop guard, which a frame's tick resets.
     environment.mOperationCount = 0;
     ioState.ResumeTiming();
     timeline->FireInput(&environment, 0);
   }
+  started += environment.mSustainedStrudelOperationInstances.GetLength() > 0 ? 1 : 0;
+  ioState.counters["timelines_started"] = double(started);
   Release(made, environment);
   ioState.SetItemsProcessed(ioState.iterations());
 }

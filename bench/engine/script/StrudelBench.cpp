@@ -43,13 +43,16 @@ void BM_StrudelChain(benchmark::State& ioState)
     previous = next;
   }
   ZCStrudelEnvironment environment;
+  int64_t operations = 0;
   for (auto _ : ioState)
   {
     environment.TickSustainedOperations();
     trigger->Trigger(&environment, nullptr, nullptr, nullptr);
+    operations += environment.mOperationCount;
   }
   if (environment.mOperationCount != length)
     ioState.SkipWithError("the chain did not run whole");
+  ioState.counters["operations_run"] = double(operations);
   ioState.SetItemsProcessed(ioState.iterations() * length);
 }
 BENCHMARK(BM_StrudelChain)->Arg(1024);
@@ -67,14 +70,16 @@ void BM_EnvIntLookup(benchmark::State& ioState)
   }
   size_t next = 0;
   int32 sum = 0;
+  int64_t found = 0;
   for (auto _ : ioState)
   {
     int32 value = 0;
-    environment.FindInt(ids[next], value);
+    found += environment.FindInt(ids[next], value) ? 1 : 0;
     sum += value;
     next = next + 1 == ids.size() ? 0 : next + 1;
   }
   benchmark::DoNotOptimize(sum);
+  ioState.counters["found"] = double(found);
   ioState.SetItemsProcessed(ioState.iterations());
 }
 BENCHMARK(BM_EnvIntLookup)->Arg(100);
@@ -90,11 +95,14 @@ void BM_FireTriggersOfClass(benchmark::State& ioState)
     pieces.Append(trigger);
   }
   ZCStrudelEnvironment environment;
+  int64_t fired = 0;
   for (auto _ : ioState)
   {
     environment.TickSustainedOperations();
     ZCStrudelEnvironment::FireTriggersOfClass(&environment, pieces, ZOSTImpulse::sClass, nullptr, nullptr, nullptr);
+    fired += environment.mOperationCount;
   }
+  ioState.counters["triggers_fired"] = double(fired);
   if (environment.mOperationCount != 10)
     ioState.SkipWithError("10 triggers should fire");
   ioState.SetItemsProcessed(ioState.iterations());
@@ -150,13 +158,16 @@ void BM_IntMathChain(benchmark::State& ioState)
     previous = times;
   }
   ZCStrudelEnvironment environment;
+  int64_t operations = 0;
   for (auto _ : ioState)
   {
     environment.TickSustainedOperations();
     trigger->Trigger(&environment, nullptr, nullptr, nullptr);
+    operations += environment.mOperationCount;
   }
   if (environment.mOperationCount != length)
     ioState.SkipWithError("the chain did not run whole");
+  ioState.counters["operations_run"] = double(operations);
   ioState.SetItemsProcessed(ioState.iterations() * length);
 }
 BENCHMARK(BM_IntMathChain)->Arg(1024);

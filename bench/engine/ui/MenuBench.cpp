@@ -43,7 +43,10 @@ void ThumbnailDraw(benchmark::State& ioState)
   }
   for (const char* name : {"BaseDefines.hlsl", "RigidMeshVertexShader.hlsl", "RigidMeshPixelShader.hlsl"})
   {
-    std::ifstream file(std::string(ZB_ENGINE_FOLDER) + "/ShaderCode/" + name, std::ios::binary);
+    // Appended, not concatenated: GCC 12 warns falsely on the optimised concatenation.
+    std::string path(ZB_ENGINE_FOLDER);
+    path.append("/ShaderCode/").append(name);
+    std::ifstream file(path, std::ios::binary);
     std::stringstream text;
     text << file.rdbuf();
     gShaderTemplateCache.Set(ZUString(ZBWide(name).c_str()), ZUString(ZBWide(text.str()).c_str()));

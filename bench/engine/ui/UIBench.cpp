@@ -146,8 +146,20 @@ void BM_UberLayout(benchmark::State& ioState)
   }
   for (int32 a = 0, b = screen->mUIElements.GetLength() - 1; a < b; ++a, --b)
     std::swap(screen->mUIElements[a], screen->mUIElements[b]);
+  int64_t placed = 0;
   for (auto _ : ioState)
+  {
+    // Moved off, so each layout has to place the chain again.
+    ioState.PauseTiming();
+    ZOUIElement* last = screen->mUIElements[0];
+    last->mBounds = ZCRect(-1.0f, -1.0f, -1.0f, -1.0f);
+    ioState.ResumeTiming();
     screen->Layout(true);
+    ioState.PauseTiming();
+    placed += last->mBounds.mTopLeft.mX >= 0.0f ? 1 : 0;
+    ioState.ResumeTiming();
+  }
+  ioState.counters["layouts_placed"] = double(placed);
   Release(screen);
   ioState.SetItemsProcessed(ioState.iterations());
 }
@@ -159,14 +171,17 @@ void BM_FindBestInDirection(benchmark::State& ioState)
   ZOUIScreen* screen = MakeGrid(500);
   ZOUIElement* from = screen->mUIElements[250];
   int32 direction = 0;
+  int64_t found = 0;
   for (auto _ : ioState)
   {
     ZOUIElement* best = nullptr;
     float score = -1000.0f;
     screen->FindBestInDirection(from, from->mBounds, direction, best, score);
     benchmark::DoNotOptimize(best);
+    found += best ? 1 : 0;
     direction = (direction + 1) & 3;
   }
+  ioState.counters["found"] = double(found);
   Release(screen);
   ioState.SetItemsProcessed(ioState.iterations());
 }

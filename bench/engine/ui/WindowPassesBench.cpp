@@ -72,8 +72,14 @@ void BM_HandleInputRoutedToEngine(benchmark::State& ioState)
   gZarnith->mInputHandler = gZarnith;
   gInputHandlerHooks.mHandleInput = ConsumeInput;
   ZUPlatformWindow* main = manager->mMainWindow;
+  int64_t done = 0;
   for (auto _ : ioState)
-    benchmark::DoNotOptimize(main->HandleInput(0, 65, 0, 1.0f));
+  {
+    const auto result = main->HandleInput(0, 65, 0, 1.0f);
+    benchmark::DoNotOptimize(result);
+    done += result ? 1 : 0;
+  }
+  ioState.counters["handled"] = double(done);
   gInputHandlerHooks = kDefaultInputHandlerHooks;
   gZarnith = nullptr;
   ZFDeleteWindowManager();

@@ -40,11 +40,21 @@ void BM_TakeDamage(benchmark::State& ioState)
 {
   ZBEngineWorld();
   ZEDestructibleRigidMeshEntity* entity = SpawnDestructible(ZCVector3(0.0f, 0.0f, 0.0f));
+  // Health whose one-point steps a float still shows (1e30 swallows them), for more hits than a
+  // run takes.
+  entity->mMaxHealth = 1.0e7f;
+  entity->mHealth = 1.0e7f;
+  int64_t taken = 0;
   for (auto _ : ioState)
   {
+    const float before = entity->mHealth;
     entity->TakeDamage(1.0f, nullptr);
-    benchmark::DoNotOptimize(entity->mHealth);
+    // Through its address: DoNotOptimize on a float member can lose its value in GCC's
+    // optimised code.
+    benchmark::DoNotOptimize(&entity->mHealth);
+    taken += entity->mHealth < before ? 1 : 0;
   }
+  ioState.counters["hits_taken"] = double(taken);
   ioState.SetItemsProcessed(ioState.iterations());
   Discard({entity});
 }
@@ -68,11 +78,19 @@ void BM_InventoryAddRemove(benchmark::State& ioState)
       inventory.AddItem(item, 1);
   }
   ZOInventoryObject* item = items.back();
+  int64_t added = 0;
+  int64_t removed = 0;
   for (auto _ : ioState)
   {
-    benchmark::DoNotOptimize(inventory.AddItem(item, 1));
-    benchmark::DoNotOptimize(inventory.RemoveItems(item->mName, 1));
+    ZOInventoryObject* held = inventory.AddItem(item, 1);
+    benchmark::DoNotOptimize(held);
+    const bool taken = inventory.RemoveItems(item->mName, 1);
+    benchmark::DoNotOptimize(taken);
+    added += held ? 1 : 0;
+    removed += taken ? 1 : 0;
   }
+  ioState.counters["added"] = double(added);
+  ioState.counters["removed"] = double(removed);
   ioState.SetItemsProcessed(ioState.iterations() * 2);
   for (ZOInventoryObject* held : items)
     held->SetIsRoot(false);
@@ -136,11 +154,14 @@ void BM_SpawnFragments(benchmark::State& ioState)
   }
   std::vector<ZEEntity*> spawned;
   int64_t rounds = 0;
+  int64_t made = 0;
   for (auto _ : ioState)
   {
     for (const ZCDestructibleFragment& record : entity->mFragments)
       spawned.push_back(entity->SpawnFragment(record));
     ioState.PauseTiming();
+    for (const ZEEntity* fragment : spawned)
+      made += fragment ? 1 : 0;
     Discard(spawned);
     spawned.clear();
     if (++rounds % 1000 == 0)
@@ -149,6 +170,7 @@ void BM_SpawnFragments(benchmark::State& ioState)
   }
   fragmentTemplate->SetIsRoot(false);
   Discard({entity});
+  ioState.counters["fragments"] = double(made);
   ioState.SetItemsProcessed(ioState.iterations());
 }
 BENCHMARK(BM_SpawnFragments)->Unit(benchmark::kMicrosecond);

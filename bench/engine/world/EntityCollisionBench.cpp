@@ -34,6 +34,7 @@ void BM_BlockedMoveSlide(benchmark::State& ioState)
   ZEEntity* mover = Party(1.0f);
   ZEEntity* wall = Party(0.0f);
   wall->mEverMoves = 0;
+  int64_t slid = 0;
   for (auto _ : ioState)
   {
     mover->mVelocity = ZCVector3(10.0f, 10.0f, 0.0f);
@@ -46,7 +47,10 @@ void BM_BlockedMoveSlide(benchmark::State& ioState)
     hit.mNormal = ZCVector3(-1.0f, 0.0f, 0.0f);
     hit.mTParam = 0.5f;
     benchmark::DoNotOptimize(mover->HandleBlockedMove(sweep, hit));
+    // The slide keeps the move along the wall: no velocity into it is left.
+    slid += mover->mVelocity.mX <= 0.0f && mover->mVelocity.mY != 0.0f ? 1 : 0;
   }
+  ioState.counters["slides"] = double(slid);
   ioState.SetItemsProcessed(ioState.iterations());
 }
 BENCHMARK(BM_BlockedMoveSlide);

@@ -2,6 +2,8 @@
 // members, on a universe and an engine object built in code (single-player rules).
 #include <benchmark/benchmark.h>
 
+#include <cmath>
+
 #include "bench/engine/world/WorldBench.h"
 #include "engine/bindings/EngineDataTypeLoader.h"
 #include "engine/core/Zarnith.h"
@@ -66,11 +68,14 @@ void BM_GameLogicTick(benchmark::State& ioState)
   logic->mGameStage = 1;
   logic->mIsTimeRunning = 1;
   gFrameDeltaTime = 1.0f / 60.0f;
+  const float startTime = logic->mGameTime;
   for (auto _ : ioState)
   {
     logic->Tick();
     benchmark::ClobberMemory();
   }
+  // The frames the clock advanced by.
+  ioState.counters["frames_timed"] = double(std::lround((logic->mGameTime - startTime) / gFrameDeltaTime));
   universe->mAvatars.Clear();
   ioState.SetItemsProcessed(ioState.iterations());
 }
@@ -87,13 +92,16 @@ void BM_TeamSortMembers(benchmark::State& ioState)
   ZUArray<ZOAvatar*> original;
   for (int32 i = 0; i < team->mMembers.GetLength(); ++i)
     original.Append(team->mMembers[i]);
+  int64_t sorted = 0;
   for (auto _ : ioState)
   {
     for (int32 i = 0; i < original.GetLength(); ++i)
       team->mMembers[i] = original[i];
     team->SortMembers();
     benchmark::ClobberMemory();
+    sorted += team->mMembers.GetLength();
   }
+  ioState.counters["members_sorted"] = double(sorted);
   universe->mAvatars.Clear();
   ioState.SetItemsProcessed(ioState.iterations());
 }
@@ -106,8 +114,15 @@ void BM_TeamGetScore(benchmark::State& ioState)
   team->mIsScoreSumOfPlayers = 1;
   universe->mAvatars.Clear();
   AddPlayers(universe, team);
+  int64_t summed = 0;
   for (auto _ : ioState)
-    benchmark::DoNotOptimize(team->GetScore());
+  {
+    const float score = team->GetScore();
+    benchmark::DoNotOptimize(&score);
+    summed += score != 0.0f ? 1 : 0;
+  }
+  // Sums of the players' scores that came to something.
+  ioState.counters["scores_summed"] = double(summed);
   universe->mAvatars.Clear();
   ioState.SetItemsProcessed(ioState.iterations());
 }

@@ -53,11 +53,18 @@ void BM_PushFieldTick(benchmark::State& ioState)
   field->mMaxAccel = 10.0f;
   const float savedFrame = gFrameDeltaTime;
   gFrameDeltaTime = 0.016f;
+  std::vector<float> before;
+  for (const ZEEntity* entity : entities)
+    before.push_back(entity->mVelocity.mX);
   for (auto _ : ioState)
   {
     field->Tick();
     benchmark::DoNotOptimize(entities[0]->mVelocity);
   }
+  int64_t pushed = 0;
+  for (size_t i = 0; i < entities.size(); ++i)
+    pushed += entities[i] != field && entities[i]->mVelocity.mX > before[i] ? 1 : 0;
+  ioState.counters["entities_pushed"] = double(pushed);
   ioState.SetItemsProcessed(ioState.iterations() * kTouchingCount);
   gFrameDeltaTime = savedFrame;
   DiscardTouching(entities);
@@ -73,12 +80,27 @@ void BM_DamageEntityTick(benchmark::State& ioState)
   damage->mSecondsBetweenDamage = 0.0f;
   damage->mFactionToNotHurt = 7;
   const float savedGame = gGameTime;
+  // Health whose one-point steps a float still shows (1e30 would swallow them), for more ticks
+  // than a run takes.
+  std::vector<float> before;
+  for (ZEEntity* entity : entities)
+  {
+    if (entity != damage)
+      entity->mHealth = 1.0e7f;
+    before.push_back(entity->mHealth);
+  }
   for (auto _ : ioState)
   {
     gGameTime += 1.0f;
     damage->Tick();
-    benchmark::DoNotOptimize(entities[0]->mHealth);
+    // Through its address: DoNotOptimize on a float member can lose its value in GCC's
+    // optimised code.
+    benchmark::DoNotOptimize(&entities[0]->mHealth);
   }
+  int64_t hurt = 0;
+  for (size_t i = 0; i < entities.size(); ++i)
+    hurt += entities[i] != damage && entities[i]->mHealth < before[i] ? 1 : 0;
+  ioState.counters["entities_hurt"] = double(hurt);
   ioState.SetItemsProcessed(ioState.iterations() * kTouchingCount);
   gGameTime = savedGame;
   DiscardTouching(entities);

@@ -30,8 +30,15 @@ void BM_MaterialUsageGetUsage(benchmark::State& ioState)
   FillUsageBenchTable(table);
   int32 i = 0;
   const ZUString probes[4] = {UsageBenchPath(17), UsageBenchPath(5000), UsageBenchPath(9999), ZUString(u"BenchMaterials.Missing")};
+  int64_t found = 0;
   for (auto _ : ioState)
-    benchmark::DoNotOptimize(table.GetUsage(probes[i++ & 3]));
+  {
+    const int32 usage = table.GetUsage(probes[i++ & 3]);
+    benchmark::DoNotOptimize(usage);
+    found += usage != 0 ? 1 : 0;
+  }
+  // Three of the four probes are in the table.
+  ioState.counters["found"] = double(found);
   ioState.SetItemsProcessed(ioState.iterations());
 }
 BENCHMARK(BM_MaterialUsageGetUsage);
@@ -41,12 +48,16 @@ void BM_MaterialUsageLoadAndSaveText(benchmark::State& ioState)
   ZCMaterialUsageTable filled;
   FillUsageBenchTable(filled);
   const ZUString text = filled.SaveToText();
+  int64_t units = 0;
   for (auto _ : ioState)
   {
     ZCMaterialUsageTable table;
     table.LoadFromText(text);
-    benchmark::DoNotOptimize(table.SaveToText());
+    const ZUString saved = table.SaveToText();
+    benchmark::DoNotOptimize(saved);
+    units += saved.GetStringLength();
   }
+  ioState.counters["units_saved"] = double(units);
   ioState.SetItemsProcessed(ioState.iterations());
 }
 BENCHMARK(BM_MaterialUsageLoadAndSaveText)->Unit(benchmark::kMillisecond);
@@ -73,12 +84,15 @@ void BM_MaterialUsageScan100kObjects(benchmark::State& ioState)
     object->SetIsRoot(true);
     made.Append(object);
   }
+  int64_t counted = 0;
   for (auto _ : ioState)
   {
     ZCMaterialUsageTable table;
     ZFScanLoadedObjectsMaterialUsage(&table);
     benchmark::DoNotOptimize(table.mUsageTable.GetLength());
+    counted += table.GetUsage(material);
   }
+  ioState.counters["uses_counted"] = double(counted);
   for (ZOObject* object : made)
     object->SetIsRoot(false);
   material->SetIsRoot(false);

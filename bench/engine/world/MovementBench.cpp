@@ -113,11 +113,14 @@ void BM_SetLocationAndRotationNoSweep(benchmark::State& ioState)
   entity->mAmbulationType = 0;
   const ZCVector3 places[2] = {ZCVector3(0.0f, 0.0f, 0.0f), ZCVector3(1.0f, 0.0f, 0.0f)};
   int32 next = 1;
+  int64_t arrived = 0;
   for (auto _ : ioState)
   {
     benchmark::DoNotOptimize(entity->SetLocationAndRotation(places[next], entity->mRotation, 1));
+    arrived += entity->mLocation.mX == places[next].mX ? 1 : 0;
     next ^= 1;
   }
+  ioState.counters["moves"] = double(arrived);
   ioState.SetItemsProcessed(ioState.iterations());
 }
 BENCHMARK(BM_SetLocationAndRotationNoSweep);
@@ -134,11 +137,14 @@ void BM_SetLocationAndRotationSweep(benchmark::State& ioState)
   ZUDynOctreeNode::sSweepOverride = &hits;
   const ZCVector3 places[2] = {ZCVector3(0.0f, 0.0f, 0.0f), ZCVector3(1.0f, 0.0f, 0.0f)};
   int32 next = 1;
+  int64_t arrived = 0;
   for (auto _ : ioState)
   {
     benchmark::DoNotOptimize(entity->SetLocationAndRotation(places[next], entity->mRotation, 1));
+    arrived += entity->mLocation.mX == places[next].mX ? 1 : 0;
     next ^= 1;
   }
+  ioState.counters["moves"] = double(arrived);
   ZUDynOctreeNode::sSweepOverride = nullptr;
   ioState.SetItemsProcessed(ioState.iterations());
 }

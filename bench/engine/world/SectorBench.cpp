@@ -2,10 +2,12 @@
 // donks (the cost of the walk itself) and with one rigid-mesh donk each (the idle tick as a
 // sector's entities have it), reported per entity. The idle tick's anchor, the plain record loop of
 // bench/anchors over records of the entity's and the donk's sizes, is timed in the same run beside
-// the sector's tick: vs_plain_loop is the tick's time over the anchor's.
+// the sector's tick: vs_plain_loop is the tick's time over the anchor's, each timed warm and
+// alone (vs_plain_loop_in_turns: their passes in turns, each evicting the other's records).
 #include <benchmark/benchmark.h>
 
 #include "bench/anchors/PlainRecordLoop.h"
+#include "bench/common/WarmPair.h"
 #include "bench/engine/world/WorldBench.h"
 #include "engine/bindings/EngineDataTypeLoader.h"
 #include "engine/mesh/RigidMesh.h"
@@ -13,8 +15,6 @@
 #include "engine/world/Sectors.h"
 #include "foundation/object/Reflection.h"
 
-#include <algorithm>
-#include <chrono>
 
 namespace
 {
@@ -55,29 +55,22 @@ void TickIdleEntities(benchmark::State& ioState, bool inWithDonk)
   {
     ioState.counters["entity_bytes"] = double(sizeof(ZEEntity));
     ioState.counters["donk_bytes"] = double(sizeof(ZORigidMeshDonk));
-    // The anchor in the same run: passes of the sector's tick and of the plain loop over records
-    // of the same sizes, taken in turns so that both see the same machine; the best of each.
+    // The anchor in the same run: the plain loop over records of the same sizes.
+    // vs_plain_loop: each timed warm and alone; vs_plain_loop_in_turns: a pass of each in turns.
     ZBPlainRecordLoop anchor(count, sizeof(ZEEntity), sizeof(ZORigidMeshDonk));
-    using Clock = std::chrono::steady_clock;
-    double bestTick = 0.0, bestAnchor = 0.0;
     int64_t anchored = 0;
-    for (int32 round = 0; round < 20; ++round)
-    {
-      const Clock::time_point a = Clock::now();
-      sector->Tick();
-      const Clock::time_point b = Clock::now();
-      anchored += anchor.Run();
-      benchmark::ClobberMemory();
-      const Clock::time_point c = Clock::now();
-      const double tick = std::chrono::duration<double, std::nano>(b - a).count();
-      const double plain = std::chrono::duration<double, std::nano>(c - b).count();
-      bestTick = round == 0 ? tick : std::min(bestTick, tick);
-      bestAnchor = round == 0 ? plain : std::min(bestAnchor, plain);
-    }
+    const ZBPairTimes times = ZBTimePair(
+        20, [&] { sector->Tick(); },
+        [&]
+        {
+          anchored += anchor.Run();
+          benchmark::ClobberMemory();
+        });
     ioState.counters["anchor_donks_updated"] = double(anchored);
-    ioState.counters["anchor_ns_per_entity"] = bestAnchor / double(count);
-    ioState.counters["tick_ns_per_entity"] = bestTick / double(count);
-    ioState.counters["vs_plain_loop"] = bestAnchor > 0.0 ? bestTick / bestAnchor : 0.0;
+    ioState.counters["anchor_ns_per_entity"] = times.mAnchorNs / double(count);
+    ioState.counters["tick_ns_per_entity"] = times.mSubjectNs / double(count);
+    ioState.counters["vs_plain_loop"] = times.Ratio();
+    ioState.counters["vs_plain_loop_in_turns"] = times.RatioInTurns();
   }
   // Left for the collector: the benchmark program ends without one.
   sector->mEntities.Clear();

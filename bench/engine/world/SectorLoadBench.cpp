@@ -85,6 +85,16 @@ void LoadToHandOver(const std::u16string& inName)
   ZFWaitForLoadThread(100000);
 }
 
+// The entities of the loaded sectors.
+int64_t EntitiesInWorld()
+{
+  int64_t entities = 0;
+  for (const ZOSector* sector : gUniverse->mSectors)
+    if (sector)
+      entities += sector->mEntities.GetLength();
+  return entities;
+}
+
 void UnloadAndReset()
 {
   gUniverse->UnloadAllSectors();
@@ -102,14 +112,17 @@ void BM_LoadSector(benchmark::State& ioState)
     ioState.SkipWithError(error.c_str());
     return;
   }
+  int64_t loaded = 0;
   for (auto _ : ioState)
   {
     LoadToHandOver(name);
     ioState.PauseTiming();
+    loaded += EntitiesInWorld();
     UnloadAndReset();
     ioState.ResumeTiming();
   }
   ioState.counters["entities"] = double(count);
+  ioState.counters["entities_loaded"] = double(loaded);
 }
 BENCHMARK(BM_LoadSector)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -124,14 +137,20 @@ void BM_UnloadAllSectorsAndReset(benchmark::State& ioState)
     ioState.SkipWithError(error.c_str());
     return;
   }
+  int64_t unloaded = 0;
   for (auto _ : ioState)
   {
     ioState.PauseTiming();
     LoadToHandOver(name);
+    const int64_t before = EntitiesInWorld();
     ioState.ResumeTiming();
     UnloadAndReset();
+    ioState.PauseTiming();
+    unloaded += before - EntitiesInWorld();
+    ioState.ResumeTiming();
   }
   ioState.counters["entities"] = double(count);
+  ioState.counters["entities_unloaded"] = double(unloaded);
 }
 BENCHMARK(BM_UnloadAllSectorsAndReset)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
 }  // namespace

@@ -44,11 +44,15 @@ void BM_PlayImpactEffect(benchmark::State& ioState)
   ZCHitRecord hit = {};
   hit.mHitDonk = side->mMainDonk;
   hit.mNormal = ZCVector3(0.0f, 0.0f, 1.0f);
+  int64_t played = 0;
   for (auto _ : ioState)
   {
     impacting->mTimeWhenNextImpactCanBeCaused = 0.0f;
-    benchmark::DoNotOptimize(substance->PlayImpactEffect(side, impacting, &hit));
+    const bool effect = substance->PlayImpactEffect(side, impacting, &hit);
+    benchmark::DoNotOptimize(effect);
+    played += effect ? 1 : 0;
   }
+  ioState.counters["effects_played"] = double(played);
   ioState.SetItemsProcessed(ioState.iterations());
 }
 BENCHMARK(BM_PlayImpactEffect);

@@ -34,7 +34,7 @@ inline void ZBEngineTypes()
     // The engine's stock objects (meshes, materials) that generated sectors name.
     gFileManager->SetContainerFileName(
         ZUID(u"ZarnithObjects", 1),
-        ZUString(ZBWide(std::string(ZB_ENGINE_FOLDER) + "/ObjectFiles/ZarnithObjects.zo").c_str()));
+        ZUString(ZBWide(std::string(ZB_ENGINE_FOLDER).append("/ObjectFiles/ZarnithObjects.zo")).c_str()));
 #endif
     ZFLoadEngineDataTypes();
   }

@@ -19,15 +19,18 @@ void BM_FoundationStartup(benchmark::State& ioState)
     ioState.SkipWithError("another benchmark holds the foundation's services: run this one alone");
     return;
   }
+  int64_t started = 0;
   for (auto _ : ioState)
   {
     ZFInitFoundation(u"", u"Velmora");
     benchmark::DoNotOptimize(gIniCache.GetInt(u"Config", u"Display", u"Width", 640));
     ioState.PauseTiming();
+    started += gThreadManager && gFileManager && gTextWriter ? 1 : 0;
     ZFShutdownFoundation();
     gIniCache.mFiles.Clear();
     ioState.ResumeTiming();
   }
+  ioState.counters["started"] = double(started);
   ioState.SetItemsProcessed(ioState.iterations());
 }
 BENCHMARK(BM_FoundationStartup)->Unit(benchmark::kMillisecond);
@@ -39,12 +42,18 @@ void BM_FoundationStartupAndShutdown(benchmark::State& ioState)
     ioState.SkipWithError("another benchmark holds the foundation's services: run this one alone");
     return;
   }
+  int64_t started = 0;
+  int64_t stopped = 0;
   for (auto _ : ioState)
   {
     ZFInitFoundation(u"", u"Velmora");
+    started += gThreadManager && gFileManager && gTextWriter ? 1 : 0;
     ZFShutdownFoundation();
+    stopped += !gThreadManager && !gFileManager && !gTextWriter ? 1 : 0;
     gIniCache.mFiles.Clear();
   }
+  ioState.counters["started"] = double(started);
+  ioState.counters["stopped"] = double(stopped);
   ioState.SetItemsProcessed(ioState.iterations());
 }
 BENCHMARK(BM_FoundationStartupAndShutdown)->Unit(benchmark::kMillisecond);

@@ -49,8 +49,14 @@ void BM_LogWriteLine(benchmark::State& state)
   std::u16string path = LogBenchFolder();
   ZUFileTextWriter writer(path.c_str(), 0);
   const std::u16string line(size_t(state.range(0)), u'x');
+  const std::filesystem::path file(std::string(path.begin(), path.end()));
+  std::error_code error;
+  const uintmax_t before = std::filesystem::exists(file, error) ? std::filesystem::file_size(file, error) : 0;
   for (auto _ : state)
     writer.WriteLine(line.c_str());
+  // What reached the file: each line is flushed as it is written.
+  const uintmax_t after = std::filesystem::file_size(file, error);
+  state.counters["bytes_logged"] = error ? 0.0 : double(after - before);
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_LogWriteLine)->Arg(80)->Arg(2048);

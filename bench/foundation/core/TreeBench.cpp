@@ -26,13 +26,16 @@ std::vector<uint32> ShuffledKeys(int inCount)
 static void BM_ZUTree_Insert(benchmark::State& state)
 {
   const std::vector<uint32> keys = ShuffledKeys(int(state.range(0)));
+  int64_t inserted = 0;
   for (auto _ : state)
   {
     ZUTree<uint32, uint32> tree;
     for (uint32 key : keys)
       tree.Insert(key, key);
     benchmark::DoNotOptimize(tree.mRoot);
+    inserted += tree.GetNumNodes();
   }
+  state.counters["inserted"] = double(inserted);
   state.SetItemsProcessed(state.iterations() * int64_t(keys.size()));
 }
 BENCHMARK(BM_ZUTree_Insert)->RangeMultiplier(10)->Range(1000, 100000);
@@ -40,13 +43,16 @@ BENCHMARK(BM_ZUTree_Insert)->RangeMultiplier(10)->Range(1000, 100000);
 static void BM_ZUTree_StdMultimapInsert(benchmark::State& state)
 {
   const std::vector<uint32> keys = ShuffledKeys(int(state.range(0)));
+  int64_t inserted = 0;
   for (auto _ : state)
   {
     std::multimap<uint32, uint32> map;
     for (uint32 key : keys)
       map.emplace(key, key);
     benchmark::DoNotOptimize(map.size());
+    inserted += int64_t(map.size());
   }
+  state.counters["inserted"] = double(inserted);
   state.SetItemsProcessed(state.iterations() * int64_t(keys.size()));
 }
 BENCHMARK(BM_ZUTree_StdMultimapInsert)->RangeMultiplier(10)->Range(1000, 100000);
@@ -57,13 +63,20 @@ static void BM_ZUTree_Search(benchmark::State& state)
   ZUTree<uint32, uint32> tree;
   for (uint32 key : keys)
     tree.Insert(key, key);
+  int64_t found = 0;
   for (auto _ : state)
   {
     uint64_t sum = 0;
     for (uint32 key : keys)
-      sum += uint64_t(tree.Search(key));
-    benchmark::DoNotOptimize(sum);
+    {
+      // The node's index; 0 for a key not found.
+      const int32 node = tree.Search(key);
+      sum += uint64_t(node);
+      found += node != 0 ? 1 : 0;
+    }
+    benchmark::DoNotOptimize(&sum);
   }
+  state.counters["found"] = double(found);
   state.SetItemsProcessed(state.iterations() * int64_t(keys.size()));
 }
 BENCHMARK(BM_ZUTree_Search)->RangeMultiplier(10)->Range(1000, 100000);
@@ -74,13 +87,19 @@ static void BM_ZUTree_StdMultimapSearch(benchmark::State& state)
   std::multimap<uint32, uint32> map;
   for (uint32 key : keys)
     map.emplace(key, key);
+  uint64_t expected = 0;
+  for (uint32 key : keys)
+    expected += key;
+  int64_t found = 0;
   for (auto _ : state)
   {
     uint64_t sum = 0;
     for (uint32 key : keys)
       sum += map.find(key)->second;
-    benchmark::DoNotOptimize(sum);
+    benchmark::DoNotOptimize(&sum);
+    found += sum == expected ? int64_t(keys.size()) : 0;
   }
+  state.counters["found"] = double(found);
   state.SetItemsProcessed(state.iterations() * int64_t(keys.size()));
 }
 BENCHMARK(BM_ZUTree_StdMultimapSearch)->RangeMultiplier(10)->Range(1000, 100000);
@@ -118,6 +137,7 @@ static void BM_ZUTree_StdMultimapDeleteInsertCycle(benchmark::State& state)
     for (uint32 key : keys)
       map.emplace(key, key);
   }
+  state.counters["nodes"] = double(map.size());
   state.SetItemsProcessed(state.iterations() * int64_t(keys.size()) * 2);
 }
 BENCHMARK(BM_ZUTree_StdMultimapDeleteInsertCycle)->RangeMultiplier(10)->Range(1000, 100000);

@@ -38,17 +38,22 @@ static void BM_ZUIDFromText_Existing(benchmark::State& state)
 {
   FreshTable();
   const std::vector<std::u16string> names = MakeNames("StaticMeshDonk", 4096);
+  std::vector<int32> indices;
   for (const std::u16string& name : names)
   {
-    ZUID(name.c_str(), 1);
+    indices.push_back(ZUID(name.c_str(), 1).mNameIndex);
   }
   size_t i = 0;
+  int64_t found = 0;
   for (auto _ : state)
   {
-    benchmark::DoNotOptimize(ZUID(names[i].c_str(), 1));
+    const ZUID id(names[i].c_str(), 1);
+    benchmark::DoNotOptimize(id);
+    found += id.mNameIndex == indices[i] ? 1 : 0;
     i = (i + 1) & 4095;
   }
   ZFShutdownIDTable();
+  state.counters["found"] = double(found);
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_ZUIDFromText_Existing);
@@ -60,6 +65,7 @@ static void BM_ZUIDFromText_New(benchmark::State& state)
   const std::vector<std::u16string> names = MakeNames("Entity", kCount);
   FreshTable();
   int32 i = 0;
+  int64_t added = 0;
   for (auto _ : state)
   {
     if (i == kCount)
@@ -69,9 +75,12 @@ static void BM_ZUIDFromText_New(benchmark::State& state)
       i = 0;
       state.ResumeTiming();
     }
-    benchmark::DoNotOptimize(ZUID(names[size_t(i++)].c_str(), 1));
+    const ZUID id(names[size_t(i++)].c_str(), 1);
+    benchmark::DoNotOptimize(id);
+    added += id.mNameIndex > 0 ? 1 : 0;
   }
   ZFShutdownIDTable();
+  state.counters["added"] = double(added);
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_ZUIDFromText_New);
@@ -119,12 +128,17 @@ static void BM_ZUIDCompare(benchmark::State& state)
     ids.emplace_back(names[(i * 389) % names.size()].c_str(), 1);
   }
   size_t i = 0;
+  int64_t unequal = 0;
   for (auto _ : state)
   {
-    benchmark::DoNotOptimize(ZUID::Compare(ids[i], ids[(i + 1) & 1023]));
+    const int32 order = ZUID::Compare(ids[i], ids[(i + 1) & 1023]);
+    benchmark::DoNotOptimize(order);
+    unequal += order != 0 ? 1 : 0;
     i = (i + 1) & 1023;
   }
   ZFShutdownIDTable();
+  // Every neighbour pair holds two names: each comparison orders them.
+  state.counters["ordered"] = double(unequal);
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_ZUIDCompare);

@@ -18,14 +18,16 @@ void BM_RingBuffer(benchmark::State& state)
   const int32 chunk = int32(state.range(0));
   ZURingBuffer ring(4096);
   std::vector<uint8> in(static_cast<size_t>(chunk), 0x5A), out(static_cast<size_t>(chunk));
+  int64_t passed = 0;
   for (auto _ : state)
   {
     for (int i = 0; i < 3; ++i)
       ring.Write(in.data(), chunk);
     for (int i = 0; i < 3; ++i)
-      ring.Read(out.data(), chunk);
+      passed += ring.Read(out.data(), chunk) ? chunk : 0;
     benchmark::DoNotOptimize(out.data());
   }
+  state.counters["bytes_read_back"] = double(passed);
   state.SetBytesProcessed(state.iterations() * 3 * chunk);
 }
 BENCHMARK(BM_RingBuffer)->Arg(16)->Arg(200)->Arg(1200);
@@ -45,6 +47,10 @@ void BM_BitStream(benchmark::State& state)
   }
   std::vector<ZPByte> buffer(size_t((totalBits + 7) / 8));
   const int size = int(buffer.size());
+  int64 expected = 0;
+  for (int32 value : values)
+    expected += value;
+  int64_t readBack = 0;
   for (auto _ : state)
   {
     int pos = 0;
@@ -58,8 +64,11 @@ void BM_BitStream(benchmark::State& state)
       ZFReadBitsOf(&v, buffer.data(), size, &pos, widths[i], true);
       sum += v;
     }
-    benchmark::DoNotOptimize(sum);
+    benchmark::DoNotOptimize(&sum);
+    // A pass that read every field back as written sums to the values' sum.
+    readBack += sum == int32(expected) ? int64_t(values.size()) : 0;
   }
+  state.counters["fields_read_back"] = double(readBack);
   state.SetItemsProcessed(state.iterations() * int64(values.size()) * 2);
 }
 BENCHMARK(BM_BitStream);

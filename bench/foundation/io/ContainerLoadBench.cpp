@@ -121,6 +121,7 @@ void BM_ContainerLoad(benchmark::State& state)
     return;
   }
   int run = 0;
+  int64_t read = 0;
   for (auto _ : state)
   {
     state.PauseTiming();
@@ -137,11 +138,13 @@ void BM_ContainerLoad(benchmark::State& state)
     int loaded = 0;
     for (ZOObject* object : ZOObject::sObjectTable)
       loaded += object && object->mLocalContainer == level;
+    read += loaded;
     if (loaded != count)
       state.SkipWithError("not every object was read");
     Setup::Forget(level);
     state.ResumeTiming();
   }
+  state.counters["objects_read"] = double(read);
   state.SetItemsProcessed(int64_t(state.iterations()) * count);
 }
 BENCHMARK(BM_ContainerLoad)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);

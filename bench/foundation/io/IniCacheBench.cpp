@@ -29,8 +29,15 @@ void BM_IniGet(benchmark::State& ioState)
   const bool isLast = ioState.range(0) != 0;
   const ZChar* section = isLast ? u"Section7" : u"Section0";
   const ZChar* key = isLast ? u"Key15" : u"Key0";
+  const int32 expected = isLast ? 715 : 0;
+  int64_t found = 0;
   for (auto _ : ioState)
-    benchmark::DoNotOptimize(cache.GetInt(u"Config", section, key, 640));
+  {
+    const int32 value = cache.GetInt(u"Config", section, key, 640);
+    benchmark::DoNotOptimize(value);
+    found += value == expected ? 1 : 0;
+  }
+  ioState.counters["found"] = double(found);
   ioState.SetItemsProcessed(ioState.iterations());
 }
 BENCHMARK(BM_IniGet)->Arg(0)->Arg(1);
@@ -38,8 +45,14 @@ BENCHMARK(BM_IniGet)->Arg(0)->Arg(1);
 void BM_IniGetString(benchmark::State& ioState)
 {
   ZUIniCache& cache = BenchCache();
+  int64_t found = 0;
   for (auto _ : ioState)
-    benchmark::DoNotOptimize(cache.GetString(u"Config", u"Section7", u"Key15", u""));
+  {
+    const auto value = cache.GetString(u"Config", u"Section7", u"Key15", u"");
+    benchmark::DoNotOptimize(value);
+    found += value.GetStringLength() > 0 ? 1 : 0;
+  }
+  ioState.counters["found"] = double(found);
   ioState.SetItemsProcessed(ioState.iterations());
 }
 BENCHMARK(BM_IniGetString);

@@ -91,12 +91,15 @@ void BM_StreamWrite_File(benchmark::State& state)
 {
   const uint32 chunk = uint32(state.range(0));
   std::vector<uint8> bytes(chunk, 0x5A);
+  int64_t moved = 0;
   std::u16string path = BenchFile();
   for (auto _ : state)
   {
     ZUFileOutputStream out(ZFWinOpenFileForWriting(path.c_str()), path.c_str());
     WriteAll(out, chunk, bytes);
+    moved += out.IsCorrupt() ? 0 : out.GetHeadPos();
   }
+  state.counters["bytes_moved"] = double(moved);
   state.SetBytesProcessed(int64_t(state.iterations()) * kStreamBytes);
 }
 BENCHMARK(BM_StreamWrite_File)->Arg(4)->Arg(4096)->Arg(2 * 1024 * 1024)->Unit(benchmark::kMillisecond);
@@ -105,6 +108,7 @@ void BM_StreamRead_File(benchmark::State& state)
 {
   const uint32 chunk = uint32(state.range(0));
   std::vector<uint8> bytes(chunk, 0x5A);
+  int64_t moved = 0;
   std::u16string path = BenchFile();
   {
     std::vector<uint8> fill(4096, 0x5A);
@@ -115,7 +119,9 @@ void BM_StreamRead_File(benchmark::State& state)
   {
     ZUFileInputStream in(ZFWinOpenFileForReading(path.c_str()), path.c_str());
     ReadAll(in, chunk, bytes);
+    moved += in.IsCorrupt() ? 0 : in.GetHeadPos();
   }
+  state.counters["bytes_moved"] = double(moved);
   state.SetBytesProcessed(int64_t(state.iterations()) * kStreamBytes);
 }
 BENCHMARK(BM_StreamRead_File)->Arg(4)->Arg(4096)->Arg(2 * 1024 * 1024)->Unit(benchmark::kMillisecond);
@@ -124,6 +130,7 @@ void BM_StreamWrite_Memory(benchmark::State& state)
 {
   const uint32 chunk = uint32(state.range(0));
   std::vector<uint8> bytes(chunk, 0x5A);
+  int64_t moved = 0;
   std::vector<uint8> storage;
   storage.reserve(kStreamBytes);
   for (auto _ : state)
@@ -131,7 +138,9 @@ void BM_StreamWrite_Memory(benchmark::State& state)
     storage.clear();
     VectorStream out(ZUStream::EM_Output, &storage);
     WriteAll(out, chunk, bytes);
+    moved += out.IsCorrupt() ? 0 : int64_t(storage.size());
   }
+  state.counters["bytes_moved"] = double(moved);
   state.SetBytesProcessed(int64_t(state.iterations()) * kStreamBytes);
 }
 BENCHMARK(BM_StreamWrite_Memory)->Arg(4)->Arg(4096)->Unit(benchmark::kMillisecond);
@@ -140,12 +149,15 @@ void BM_StreamRead_Memory(benchmark::State& state)
 {
   const uint32 chunk = uint32(state.range(0));
   std::vector<uint8> bytes(chunk, 0x5A);
+  int64_t moved = 0;
   std::vector<uint8> storage(kStreamBytes, 0x5A);
   for (auto _ : state)
   {
     VectorStream in(ZUStream::EM_Input, &storage);
     ReadAll(in, chunk, bytes);
+    moved += in.IsCorrupt() ? 0 : in.GetHeadPos();
   }
+  state.counters["bytes_moved"] = double(moved);
   state.SetBytesProcessed(int64_t(state.iterations()) * kStreamBytes);
 }
 BENCHMARK(BM_StreamRead_Memory)->Arg(4)->Arg(4096)->Unit(benchmark::kMillisecond);

@@ -3,7 +3,9 @@
 // 10k references to live objects.
 #include <benchmark/benchmark.h>
 
+#include <filesystem>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "foundation/core/CRC.h"
@@ -140,6 +142,7 @@ void BM_StreamWrite(benchmark::State& state)
 {
   Fixture& fixture = GetFixture();
   const std::u16string path = Wide(fixture.mFiles.mRoot / "bench-out.zo");
+  int64_t written = 0;
   for (auto _ : state)
   {
     ZUFileOutputStream* out = new ZUFileOutputStream(ZFWinOpenFileForWriting(path.c_str()), path.c_str());
@@ -149,7 +152,13 @@ void BM_StreamWrite(benchmark::State& state)
     out->ComputeChecksum();
     out->CloseObjectStream();
     delete out;
+    state.PauseTiming();
+    std::error_code error;
+    const uintmax_t size = std::filesystem::file_size(fixture.mFiles.mRoot / "bench-out.zo", error);
+    written += error ? 0 : int64_t(size);
+    state.ResumeTiming();
   }
+  state.counters["bytes_written"] = double(written);
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(fixture.mBytes.size()));
   state.SetItemsProcessed(int64_t(state.iterations()) * kNumObjects);
 }
@@ -162,6 +171,7 @@ void BM_StreamRead(benchmark::State& state)
   Fixture& fixture = GetFixture();
   fixture.mFiles.mRoot.Write("bench-in.zo", std::string(fixture.mBytes.begin(), fixture.mBytes.end()));
   const std::u16string path = Wide(fixture.mFiles.mRoot / "bench-in.zo");
+  int64_t read = 0;
   for (auto _ : state)
   {
     ZOContainer* box = static_cast<ZOContainer*>(
@@ -182,11 +192,13 @@ void BM_StreamRead(benchmark::State& state)
         it.GetCurrent()->SetIsGarbage(true);
       }
     }
+    read += loaded;
     if (loaded != kNumObjects)
       state.SkipWithError("not every object was read");
     ZFCollectGarbage();
     state.ResumeTiming();
   }
+  state.counters["objects_read"] = double(read);
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(fixture.mBytes.size()));
   state.SetItemsProcessed(int64_t(state.iterations()) * kNumObjects);
 }
@@ -204,6 +216,9 @@ void BM_LinkPass(benchmark::State& state)
   ZUStreamInfo* info = in->mStreamInfo;
   const int32 rows = info->mObjectTable.GetLength();
   std::vector<ZOObject*> references(kNumObjects);
+  // A reference resolved is one that points at a live object of the container.
+  const std::unordered_set<const ZOObject*> live(fixture.mObjects.begin(), fixture.mObjects.end());
+  int64_t resolved = 0;
   for (auto _ : state)
   {
     state.PauseTiming();
@@ -217,7 +232,12 @@ void BM_LinkPass(benchmark::State& state)
     state.ResumeTiming();
     ZFLinkPendingObjects();
     benchmark::DoNotOptimize(references.data());
+    state.PauseTiming();
+    for (int i = 0; i < kNumObjects; ++i)
+      resolved += live.count(references[i]);
+    state.ResumeTiming();
   }
+  state.counters["references_resolved"] = double(resolved);
   if (references[0] != fixture.mObjects[0])
     state.SkipWithError("references were not resolved to the live objects");
   in->CloseObjectStream();
@@ -245,6 +265,7 @@ void BM_StreamDecode(benchmark::State& state)
   for (int i = 0; i < kNumObjects; ++i)
     scratch.push_back(static_cast<ZBStreamObject*>(
         ZFCreateObject(ZBStreamObject::sClass, ZUID::sNullID, nullptr, ZO_NO_TEMPLATE, nullptr, 0)));
+  int64_t decoded = 0;
   for (auto _ : state)
   {
     for (int i = 0; i < kNumObjects; ++i)
@@ -252,6 +273,10 @@ void BM_StreamDecode(benchmark::State& state)
       in->SetHeadPos(info->mObjectTable[i].mDataPos);
       scratch[i]->Serialize(in);
     }
+    state.PauseTiming();
+    for (int i = 0; i < kNumObjects; ++i)
+      decoded += scratch[i]->mI0 == i ? 1 : 0;
+    state.ResumeTiming();
     state.PauseTiming();
     sLinkList.Clear(0);
     state.ResumeTiming();
@@ -267,6 +292,7 @@ void BM_StreamDecode(benchmark::State& state)
   in->CloseObjectStream();
   delete in;
   box->SetIsGarbage(true);
+  state.counters["objects_decoded"] = double(decoded);
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(fixture.mBytes.size()));
   state.SetItemsProcessed(int64_t(state.iterations()) * kNumObjects);
 }

@@ -38,7 +38,7 @@ void BM_SegmentBox(benchmark::State& state)
     starts.push_back(gen.Vector(-4, 4));
     ends.push_back(gen.Vector(-4, 4));
   }
-  int hits = 0;
+  int64_t hits = 0;
   for (auto _ : state)
   {
     for (int i = 0; i < kQueries; ++i)
@@ -49,7 +49,7 @@ void BM_SegmentBox(benchmark::State& state)
       benchmark::DoNotOptimize(t);
     }
   }
-  benchmark::DoNotOptimize(hits);
+  state.counters["hits"] = double(hits);
   state.SetItemsProcessed(state.iterations() * kQueries);
 }
 BENCHMARK(BM_SegmentBox);
@@ -67,7 +67,7 @@ void BM_SweptBoxBox(benchmark::State& state)
     moves.push_back(gen.Vector(-6, 6));
   }
   const ZCVector3 still(0, 0, 0);
-  int hits = 0;
+  int64_t hits = 0;
   for (auto _ : state)
   {
     for (int i = 0; i < kQueries; ++i)
@@ -78,7 +78,7 @@ void BM_SweptBoxBox(benchmark::State& state)
       benchmark::DoNotOptimize(t);
     }
   }
-  benchmark::DoNotOptimize(hits);
+  state.counters["hits"] = double(hits);
   state.SetItemsProcessed(state.iterations() * kQueries);
 }
 BENCHMARK(BM_SweptBoxBox);
@@ -94,7 +94,7 @@ void BM_SweptSphereBox(benchmark::State& state)
     moves.push_back(gen.Vector(-6, 6));
     radii.push_back(gen.Next(0.1f, 1.0f));
   }
-  int hits = 0;
+  int64_t hits = 0;
   for (auto _ : state)
   {
     for (int i = 0; i < kQueries; ++i)
@@ -105,7 +105,7 @@ void BM_SweptSphereBox(benchmark::State& state)
       benchmark::DoNotOptimize(t);
     }
   }
-  benchmark::DoNotOptimize(hits);
+  state.counters["hits"] = double(hits);
   state.SetItemsProcessed(state.iterations() * kQueries);
 }
 BENCHMARK(BM_SweptSphereBox);

@@ -41,13 +41,14 @@ static void BM_TriangleLineCheck(benchmark::State& state)
     directions.push_back(ZCVector3(numbers.Next(4, 12), numbers.Next(-8, 8), numbers.Next(-8, 8)));
   }
   ZCHitRecord hit;
-  int hits = 0;
+  int64_t hits = 0;
   for (auto _ : state)
   {
     for (int i = 0; i < kGeometryQueries; ++i)
       hits += ZFTriangleLineCheck(starts[i], directions[i], a, b, c, normal, hit, 1.0f);
-    benchmark::DoNotOptimize(hits);
+    benchmark::DoNotOptimize(&hits);
   }
+  state.counters["hits"] = double(hits);
   state.SetItemsProcessed(state.iterations() * kGeometryQueries);
 }
 BENCHMARK(BM_TriangleLineCheck);
@@ -69,13 +70,14 @@ static void BM_SweptSphereOriented(benchmark::State& state)
   }
   float t;
   ZCVector3 normal;
-  int hits = 0;
+  int64_t hits = 0;
   for (auto _ : state)
   {
     for (int i = 0; i < kGeometryQueries; ++i)
       hits += box.PerformSweptSphereOrientedCheck(boxToWorld, centres[i], 0.5f, moves[i], t, normal);
-    benchmark::DoNotOptimize(hits);
+    benchmark::DoNotOptimize(&hits);
   }
+  state.counters["hits"] = double(hits);
   state.SetItemsProcessed(state.iterations() * kGeometryQueries);
 }
 BENCHMARK(BM_SweptSphereOriented);
@@ -95,13 +97,14 @@ static void BM_ConeSphere(benchmark::State& state)
     centres.push_back(numbers.NextVector(-15, 15) + cone.mApex);
     radii.push_back(numbers.Next(0.1f, 3));
   }
-  int hits = 0;
+  int64_t hits = 0;
   for (auto _ : state)
   {
     for (int i = 0; i < kGeometryQueries; ++i)
       hits += cone.IntersectsSphere(centres[i], radii[i]);
-    benchmark::DoNotOptimize(hits);
+    benchmark::DoNotOptimize(&hits);
   }
+  state.counters["hits"] = double(hits);
   state.SetItemsProcessed(state.iterations() * kGeometryQueries);
 }
 BENCHMARK(BM_ConeSphere);

@@ -1,5 +1,7 @@
 #include <benchmark/benchmark.h>
 
+#include <cmath>
+
 #include "foundation/core/Clock.h"
 #include "foundation/core/Random.h"
 #include "foundation/math/TrigTables.h"
@@ -44,6 +46,9 @@ static void BM_MatrixFromEuler(benchmark::State& state)
     m.SetFromTranslationEulerRotAndScale(translation, rots[i++ & (kInputCount - 1)], scale);
     benchmark::DoNotOptimize(m);
   }
+  // The matrices made, if the last one is one: its translation and its volume (the scale's 6).
+  const bool made = m.GetTranslation().mX == translation.mX && std::fabs(std::fabs(m.GetDeterminant()) - 6.0f) < 1e-3f;
+  state.counters["matrices_made"] = made ? double(state.iterations()) : 0.0;
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_MatrixFromEuler);
@@ -61,6 +66,8 @@ static void BM_SetFromQuat(benchmark::State& state)
     m.SetFromQuat(quats[i++ & (kInputCount - 1)]);
     benchmark::DoNotOptimize(m);
   }
+  // The rotations made, if the last one is a rotation (determinant 1).
+  state.counters["matrices_made"] = std::fabs(m.GetDeterminant() - 1.0f) < 1e-3f ? double(state.iterations()) : 0.0;
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_SetFromQuat);
@@ -80,6 +87,9 @@ static void BM_SetInverse(benchmark::State& state)
     inverse.SetInverse(sources[i++ & (kInputCount - 1)]);
     benchmark::DoNotOptimize(inverse);
   }
+  // The inverses made, if the last one undoes its source.
+  const float volume = inverse.GetDeterminant() * sources[(i - 1) & (kInputCount - 1)].GetDeterminant();
+  state.counters["inverses_made"] = std::fabs(volume - 1.0f) < 1e-3f ? double(state.iterations()) : 0.0;
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_SetInverse);
@@ -98,6 +108,9 @@ static void BM_Slerp(benchmark::State& state)
     ZFSlerpQuat(out, 0.3f, ends[index], ends[index + 1]);
     benchmark::DoNotOptimize(out);
   }
+  // The rotations blended, if the last blend is a unit quaternion.
+  const float length = out.mX * out.mX + out.mY * out.mY + out.mZ * out.mZ + out.mW * out.mW;
+  state.counters["blends_made"] = std::fabs(length - 1.0f) < 1e-3f ? double(state.iterations()) : 0.0;
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_Slerp);

@@ -1,5 +1,7 @@
 #include <benchmark/benchmark.h>
 
+#include <cmath>
+
 #include "foundation/object/Interpolator.h"
 #include "foundation/object/UserFunction.h"
 
@@ -18,16 +20,20 @@ static void BM_CurveEvaluate(benchmark::State& state)
   float input = 0.0f;
   const float step = float(count) / 97.0f;
   ZCVector3 value(0, 0, 0);
+  int64_t onCurve = 0;
   for (auto _ : state)
   {
     curve.Evaluate(input, value);
     benchmark::DoNotOptimize(value);
+    // The points are (f, -f, 2f) for f from 0 to n - 1: a value between them lies in that box.
+    onCurve += value.mX >= 0.0f && value.mX <= float(count) && value.mY <= 0.0f && value.mY >= -float(count) ? 1 : 0;
     input += step;
     if (input > float(count))
     {
       input = 0.0f;
     }
   }
+  state.counters["values_in_range"] = double(onCurve);
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_CurveEvaluate)->Arg(2)->Arg(8)->Arg(64);
@@ -47,12 +53,15 @@ static void BM_UserFunctionEvaluateWithParams(benchmark::State& state)
   params.Append(ZCUserFunctionParam(function.mParamID, ZCVector4(1, 2, 3, 4)));
   ZFSRand(1);
   float input = 0.0f;
+  int64_t finite = 0;
   for (auto _ : state)
   {
     const ZCFloatColor color = function.EvaluateWithParams(input, params);
     benchmark::DoNotOptimize(color);
+    finite += std::isfinite(color.mR) && std::isfinite(color.mA) ? 1 : 0;
     input = input > 1.0f ? 0.0f : input + 0.01f;
   }
+  state.counters["colours_made"] = double(finite);
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_UserFunctionEvaluateWithParams)->DenseRange(EUFT_Constant, EUFT_Param);

@@ -68,11 +68,15 @@ void BM_GetMemberVarAsString(benchmark::State& state)
 {
   ZBPathHolder* holder = Holder();
   const ZChar* path = state.range(0) == 0 ? u"mValue" : u"mItems.2.mName";
+  const ZUString expected(state.range(0) == 0 ? u"42" : u"Item");
   ZUString text;
+  int64_t read = 0;
   for (auto _ : state)
   {
     benchmark::DoNotOptimize(holder->GetMemberVarAsString(path, text));
+    read += text == expected ? 1 : 0;
   }
+  state.counters["values_read"] = double(read);
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_GetMemberVarAsString)->Arg(0)->Arg(1);
@@ -91,11 +95,15 @@ void BM_RegistryGetValueAsString(benchmark::State& state)
   registry.Register(u"Game", holder);
   registry.Register(u"Player", holder);
   ZUString text;
+  const ZUString expected(u"Item");
+  int64_t read = 0;
   for (auto _ : state)
   {
     registry.GetValueAsString(u"Player.mItems.2.mName", text);
     benchmark::DoNotOptimize(text.GetCString());
+    read += text == expected ? 1 : 0;
   }
+  state.counters["values_read"] = double(read);
   registry.ReleaseLock();
   state.SetItemsProcessed(state.iterations());
 }

@@ -88,11 +88,15 @@ void BM_GetObjectNumbered(benchmark::State& state)
     ids.push_back(NewNode(container, EOF_IsRoot)->mID);
   }
   size_t next = 0;
+  int64_t found = 0;
   for (auto _ : state)
   {
-    benchmark::DoNotOptimize(GetObject(ids[next], container));
+    ZOObject* object = GetObject(ids[next], container);
+    benchmark::DoNotOptimize(object);
+    found += object ? 1 : 0;
     next = (next + 7919) % ids.size();
   }
+  state.counters["found"] = double(found);
   for (ZOObject* object : ZOObject::sObjectTable)
   {
     if (object && object->IsOfClass(ZBScaleNode::sClass))

@@ -60,11 +60,15 @@ void BM_GetObject(benchmark::State& state)
     objects.push_back(ZFCreateObject(ZOObject::sClass, ids.back(), container, ZO_NO_TEMPLATE, nullptr, 0));
   }
   size_t next = 0;
+  int64_t found = 0;
   for (auto _ : state)
   {
-    benchmark::DoNotOptimize(GetObject(ids[next], container));
+    ZOObject* object = GetObject(ids[next], container);
+    benchmark::DoNotOptimize(object);
+    found += object == objects[next] ? 1 : 0;
     next = (next + 7919) % ids.size();
   }
+  state.counters["found"] = double(found);
   for (ZOObject* object : objects)
   {
     Destroy(object);
@@ -93,11 +97,13 @@ void BM_InstanceTemplate(benchmark::State& state)
   }
   ZOObject* level = ZFCreateObject(ZOContainer::sClass, ZUID::sNullID, nullptr, nullptr, nullptr, 0);
 
+  int64_t copied = 0;
   for (auto _ : state)
   {
     ZBNode* copy =
         static_cast<ZBNode*>(ZFCreateObject(ZBNode::sClass, ZUID::sNullID, level, root, nullptr, 0));
     state.PauseTiming();
+    copied += 1 + copy->mChildren.GetLength();
     for (int32 i = 0; i < copy->mChildren.GetLength(); ++i)
     {
       Destroy(copy->mChildren[i]);
@@ -106,6 +112,7 @@ void BM_InstanceTemplate(benchmark::State& state)
     ZFCompactObjectTable();
     state.ResumeTiming();
   }
+  state.counters["objects_copied"] = double(copied);
   state.SetItemsProcessed(state.iterations() * count);
 
   for (int32 i = 0; i < root->mChildren.GetLength(); ++i)

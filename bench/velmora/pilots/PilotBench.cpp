@@ -64,7 +64,9 @@ void BM_PilotInput(benchmark::State& ioState)
     gWindowManager->QueueInput(window, 0, 87, EIET_Press, 1.0f);
     gWindowManager->QueueInput(window, 0, 87, EIET_Release, 0.0f);
     gWindowManager->DeliverQueuedEvents();
-    benchmark::DoNotOptimize(pilot.mBrain->mInputDirection.mY);
+    // Through its address: DoNotOptimize on a float member can lose its value in GCC's
+    // optimised code.
+    benchmark::DoNotOptimize(&pilot.mBrain->mInputDirection.mY);
   }
   if (pilot.mBrain->mInputDirection.mY != 0.0f)
     ioState.SkipWithError("the key's release did not reach the brain");
@@ -78,12 +80,16 @@ void BM_HumanBrainTick(benchmark::State& ioState)
   ZBPilot pilot = MakePilot();
   pilot.mBrain->mInputDirection = ZCVector3(0.7f, 0.7f, 0.0f);
   pilot.mBrain->mAimInputDirection = ZCVector3(0.8f, 0.2f, 0.0f);
+  int64_t steered = 0;
   for (auto _ : ioState)
   {
+    pilot.mShip->mDesiredVelocity = ZCVector3(0.0f, 0.0f, 0.0f);
     pilot.mBrain->UpdateAvatarNetStats();
     pilot.mBrain->Tick();
     benchmark::DoNotOptimize(pilot.mShip->mDesiredVelocity);
+    steered += pilot.mShip->mDesiredVelocity.IsZero() ? 0 : 1;
   }
+  ioState.counters["ships_steered"] = double(steered);
   if (pilot.mShip->mDesiredVelocity.IsZero())
     ioState.SkipWithError("the ship was given no thrust");
   ioState.SetItemsProcessed(ioState.iterations());

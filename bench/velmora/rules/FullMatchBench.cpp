@@ -216,19 +216,38 @@ SkirmishGameLogic* LoadMatch(const ZBMode& inMode)
   return logic;
 }
 
-// Each ship's shots so far.
-std::unordered_map<const SkirmishShip*, int64_t> ShotsByShip()
+// Each ship's shots so far, by ship and spawn: a ship made at a dead one's address, or one whose
+// count was folded into its pilot's statistics (which restarts its spawn time), is a new key.
+struct ZBShipKey
 {
-  std::unordered_map<const SkirmishShip*, int64_t> shots;
+  const SkirmishShip* mShip;
+  float mSpawnTime;
+  bool operator==(const ZBShipKey& inOther) const
+  {
+    return mShip == inOther.mShip && mSpawnTime == inOther.mSpawnTime;
+  }
+};
+struct ZBShipKeyHash
+{
+  size_t operator()(const ZBShipKey& inKey) const
+  {
+    return std::hash<const void*>()(inKey.mShip) ^ std::hash<float>()(inKey.mSpawnTime);
+  }
+};
+using ZBShotCounts = std::unordered_map<ZBShipKey, int64_t, ZBShipKeyHash>;
+
+ZBShotCounts ShotsByShip()
+{
+  ZBShotCounts shots;
   for (ZUObjectIterator<SkirmishShip> it(SkirmishShip::sClass, EOF_IsGarbage); it.IsValid(); it.Next())
     if (!it.GetCurrent()->IsTemplate())
-      shots[it.GetCurrent()] = it.GetCurrent()->mShotsFired;
+      shots[{it.GetCurrent(), it.GetCurrent()->mSpawnTime}] = it.GetCurrent()->mShotsFired;
   return shots;
 }
 
-// The shots the ships flying now fired since inBefore: a ship that died meanwhile took its count
-// with it, so this is a floor (a new ship at a dead one's address counts from zero at worst).
-int64_t ShotsSince(const std::unordered_map<const SkirmishShip*, int64_t>& inBefore)
+// The shots the ships flying now fired since inBefore. A ship that died meanwhile took its count
+// with it, so this is a floor: read it after each frame, where little is lost.
+int64_t ShotsSince(const ZBShotCounts& inBefore)
 {
   int64_t shots = 0;
   for (const auto& [ship, now] : ShotsByShip())
@@ -283,19 +302,31 @@ void BM_FullMatchFrame(benchmark::State& ioState)
   SkirmishAIMasterBrain* master = logic->mMasterBrain;
   // The measured frames are the fight's: the frames run at the real clock, and a bot's first ship
   // comes only after the arena's respawn time (five seconds in the bot arena), so the warm-up goes
-  // on (up to eight times its length) until every bot has flown and the sides have met and fired.
-  const std::unordered_map<const SkirmishShip*, int64_t> atLoad = ShotsByShip();
+  // on past its length until every bot has flown and a shot was fired in the latest frame (the
+  // sides are fighting now), however slow the machine; a match that never gets there within
+  // minutes is an error.
+  const Clock::time_point deadline = Clock::now() + std::chrono::minutes(2);
   bool allFlown = false;
-  for (int32 i = 0; i < kWarmUpFrames || ((!allFlown || ShotsSince(atLoad) == 0) && i < 8 * kWarmUpFrames); ++i)
+  int64_t firedLast = 0;
+  for (int32 i = 0; i < kWarmUpFrames || !allFlown || firedLast == 0; ++i)
   {
+    if (Clock::now() > deadline)
+    {
+      gBotsBrainDead = 0;
+      ioState.SkipWithError(allFlown ? "the bots flew but did not fire" : "the bots did not all fly");
+      return;
+    }
+    const ZBShotCounts before = ShotsByShip();
     allFlown = allFlown || BotsFlying(master) >= kBots;
     master->Tick();
     ZFMainLoopPass(0);
     // Read back as a measured frame does: the warm-up keeps the measured frames' pace (the game
     // clock is the real one) and leaves no drawing still owed when the measuring starts.
     gD3DDevice->GetRenderTargetData(gBackBuffer, sProbeCopy);
+    firedLast = ShotsSince(before);
   }
-  const std::unordered_map<const SkirmishShip*, int64_t> shotsBefore = ShotsByShip();
+  ZBShotCounts shotsBefore = ShotsByShip();
+  int64_t shots = 0;
   double frameMs = 0.0;
   double frameCpuMs = 0.0;
   double botsMs = 0.0;
@@ -323,6 +354,8 @@ void BM_FullMatchFrame(benchmark::State& ioState)
     renderMs += Milliseconds(renderStart, Clock::now());
     flying += BotsFlying(master);
     pilotFlying += PilotFlying() ? 1 : 0;
+    shots += ShotsSince(shotsBefore);
+    shotsBefore = ShotsByShip();
     ++frames;
     ioState.ResumeTiming();
   }
@@ -342,7 +375,7 @@ void BM_FullMatchFrame(benchmark::State& ioState)
   ioState.counters["world_share"] = frameMs > 0.0 && worldMs > 0.0 ? worldMs / frameMs : 0.0;
   ioState.counters["bots_flying"] = double(flying) / n;
   ioState.counters["pilot_flying"] = double(pilotFlying) / n;
-  ioState.counters["shots"] = double(ShotsSince(shotsBefore));
+  ioState.counters["shots"] = double(shots);
   ioState.SetItemsProcessed(frames);
 }
 BENCHMARK(BM_FullMatchFrame)

@@ -38,12 +38,15 @@ void BM_ShipPacketEncode(benchmark::State& ioState)
 {
   ZBShipWorld();
   SkirmishShip* ship = PacketShip();
+  int64_t bytes = 0;
   for (auto _ : ioState)
   {
     ZUPacketOutputStream packet(1024);
     ship->WriteMovementBody(packet, 0x01);
     benchmark::DoNotOptimize(packet.GetData()[3]);
+    bytes += int64_t(packet.GetSize());
   }
+  ioState.counters["packet_bytes"] = double(bytes);
   ioState.SetItemsProcessed(ioState.iterations());
 }
 BENCHMARK(BM_ShipPacketEncode);
@@ -56,12 +59,15 @@ void BM_ShipPacketDecode(benchmark::State& ioState)
   ship->WriteMovementBody(packet, 0x01);
   const int32 savedRole = ZFGetNetPlayType();
   gZarnith->SetNetPlayType(ENPT_Client);
+  int64_t bytes = 0;
   for (auto _ : ioState)
   {
     ZUBasePacketInputStream stream(packet.GetData(), packet.GetSize(), nullptr, 1);
     ship->ReadPeriodicReplicationData(stream);
-    benchmark::DoNotOptimize(ship->mInterpolationState.mInterpolationEnd.mX);
+    benchmark::DoNotOptimize(&ship->mInterpolationState.mInterpolationEnd.mX);
+    bytes += int64_t(packet.GetSize()) - int64_t(stream.GetBytesLeft());
   }
+  ioState.counters["bytes_read"] = double(bytes);
   gZarnith->SetNetPlayType(savedRole);
   ioState.SetItemsProcessed(ioState.iterations());
 }

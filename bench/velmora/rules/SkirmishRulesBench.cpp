@@ -78,11 +78,15 @@ void BM_GetSpawnPoint(benchmark::State& state)
   AddGenerators(rules, 32);
   AddPlayers(16);
   int32 faction = 1;
+  int64_t chosen = 0;
   for (auto _ : state)
   {
-    benchmark::DoNotOptimize(rules->GetSpawnPoint(faction));
+    ZEEntity* point = rules->GetSpawnPoint(faction);
+    benchmark::DoNotOptimize(point);
+    chosen += point ? 1 : 0;
     faction = 3 - faction;
   }
+  state.counters["points_chosen"] = double(chosen);
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_GetSpawnPoint);

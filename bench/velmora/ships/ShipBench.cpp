@@ -74,12 +74,16 @@ void BM_SkirmishEntityTick(benchmark::State& ioState)
   hunter->mTimeBetweenHomingTargetUpdates = 0.0f;
   hunter->mHealthRegen = 1.0f;
   hunter->mEnergyRegeneration = 1.0f;
+  int64_t targeted = 0;
   for (auto _ : ioState)
   {
     hunter->mNextHomingTargetUpdate = 0.0f;
+    hunter->mCurrentHomingTarget = nullptr;
     hunter->SkirmishEntity::Tick();
     benchmark::DoNotOptimize(hunter->mCurrentHomingTarget);
+    targeted += hunter->mCurrentHomingTarget ? 1 : 0;
   }
+  ioState.counters["targets_found"] = double(targeted);
   if (!hunter->mCurrentHomingTarget)
     ioState.SkipWithError("no homing target found");
   ioState.SetItemsProcessed(ioState.iterations());
@@ -94,11 +98,14 @@ void BM_FindNearestShips(benchmark::State& ioState)
   std::vector<SkirmishShip*> ships = PilotedShips(int32(ioState.range(0)));
   const int32 count = int32(ioState.range(1));
   ZUArray<ZEEntity*> found;
+  int64_t listed = 0;
   for (auto _ : ioState)
   {
     SkirmishGameLogic::FindNearestShips(true, ZCVector3(50.0f, 25.0f, 0.0f), 3.4028235e38f, -1, count, found);
     benchmark::DoNotOptimize(found.GetLength());
+    listed += found.GetLength();
   }
+  ioState.counters["ships_found"] = double(listed);
   if (found.GetLength() != count)
     ioState.SkipWithError("the search found fewer ships than asked");
   ioState.SetItemsProcessed(ioState.iterations());
@@ -112,14 +119,22 @@ void BM_StatusPacket(benchmark::State& ioState)
   SkirmishShip* ship = ZBSpawnShip(ZCVector3(0.0f, 0.0f, 0.0f));
   ship->mHealth = 63.0f;
   ship->mEnergy = 12.0f;
+  int64_t bytes = 0;
+  int64_t readBack = 0;
   for (auto _ : ioState)
   {
     ZUPacketOutputStream packet(kStatusPacketCapacity);
     ship->WriteStatusPacket(packet);
     ZUBasePacketInputStream stream(packet.GetData(), uint32(packet.GetSize()), nullptr);
-    ship->ReadStatusPacket(stream);
-    benchmark::DoNotOptimize(ship->mHealth);
+    const bool read = ship->ReadStatusPacket(stream);
+    // Through its address: DoNotOptimize on a float member can lose its value in GCC's
+    // optimised code.
+    benchmark::DoNotOptimize(&ship->mHealth);
+    bytes += int64_t(packet.GetSize());
+    readBack += read ? 1 : 0;
   }
+  ioState.counters["packet_bytes"] = double(bytes);
+  ioState.counters["packets_read_back"] = double(readBack);
   ioState.SetItemsProcessed(ioState.iterations());
   Discard({ship});
 }
@@ -203,12 +218,16 @@ void BM_ShipTick(benchmark::State& ioState)
   ZBShipWorld();
   SkirmishShip* ship = SpawnFlyingShip(ZCVector3(0.0f, 0.0f, 0.0f), ioState.range(0) != 0);
   int32 frame = 0;
+  int64_t moved = 0;
   for (auto _ : ioState)
   {
     KeepFlying(ship, frame++);
+    const ZCVector3 before = ship->mLocation;
     ship->Tick();
-    benchmark::DoNotOptimize(ship->mKMTravelled);
+    benchmark::DoNotOptimize(&ship->mKMTravelled);
+    moved += ship->mLocation.mX != before.mX || ship->mLocation.mY != before.mY || ship->mLocation.mZ != before.mZ;
   }
+  ioState.counters["ship_moves"] = double(moved);
   ioState.SetItemsProcessed(ioState.iterations());
   Discard({ship});
 }
@@ -221,16 +240,20 @@ void BM_SixteenShipsFlyOneFrame(benchmark::State& ioState)
   for (int32 i = 0; i < 16; ++i)
     ships.push_back(SpawnFlyingShip(ZCVector3(float(i * 20), float(i % 4) * 20.0f, 0.0f), true));
   int32 frame = 0;
+  int64_t moved = 0;
   for (auto _ : ioState)
   {
     ++frame;
     for (SkirmishShip* ship : ships)
     {
       KeepFlying(ship, frame);
+      const ZCVector3 before = ship->mLocation;
       ship->Tick();
+      moved += ship->mLocation.mX != before.mX || ship->mLocation.mY != before.mY || ship->mLocation.mZ != before.mZ;
     }
-    benchmark::DoNotOptimize(ships[0]->mKMTravelled);
+    benchmark::DoNotOptimize(&ships[0]->mKMTravelled);
   }
+  ioState.counters["ship_moves"] = double(moved);
   ioState.SetItemsProcessed(ioState.iterations());
   Discard(ships);
 }

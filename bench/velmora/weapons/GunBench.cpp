@@ -71,6 +71,7 @@ void BM_GunFire(benchmark::State& ioState)
   gGameTime = start;
   if (ship->mShotsFired != shots)
     ioState.SkipWithError("a tick did not fire");
+  ioState.counters["shots"] = double(ship->mShotsFired);
   ioState.SetItemsProcessed(ioState.iterations());
 }
 BENCHMARK(BM_GunFire);
@@ -116,7 +117,7 @@ void BM_ShouldReplicateToAvatar(benchmark::State& ioState)
     for (ZEEntity* bullet : bullets)
       for (SkirmishShip* ship : ships)
         relevant += bullet->ShouldReplicateToAvatar(ship->mAvatar) ? 1 : 0;
-  benchmark::DoNotOptimize(relevant);
+  ioState.counters["relevant"] = double(relevant);
   ioState.SetItemsProcessed(ioState.iterations() * int64_t(bullets.size() * ships.size()));
   ZBRetire(bullets);
 }

@@ -44,11 +44,14 @@ void BM_TextLeaderboardLoad(benchmark::State& ioState)
 {
   const std::u16string path = BoardFile();
   ZUWindowsLeaderboard board(1, u"Bench", nullptr, 0);
+  int64_t rows = 0;
   for (auto _ : ioState)
   {
     board.LoadFromFile(path.c_str());
     benchmark::DoNotOptimize(board.GetRowCount());
+    rows += board.GetRowCount();
   }
+  ioState.counters["rows_loaded"] = double(rows);
   ioState.SetItemsProcessed(ioState.iterations());
 }
 

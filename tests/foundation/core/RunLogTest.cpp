@@ -305,7 +305,10 @@ TEST_F(RunLogTest, OwnConsoleGetsEightBitLines)
   longLine[4999] = u'\u00fc';
   testing::internal::CaptureStdout();
   writer.WriteLine(longLine.c_str());
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), std::string(4999, 'x') + "\xFC\n");
+  // Built apart: GCC 12 warns falsely on the optimised concatenation of a temporary.
+  std::string expectedLine(4999, 'x');
+  expectedLine += "\xFC\n";
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), expectedLine);
 }
 
 TEST_F(RunLogTest, DebugWriterStampsTheFrameClock)

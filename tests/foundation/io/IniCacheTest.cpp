@@ -328,10 +328,12 @@ TEST_F(IniSaveTest, AWriteChangesOnlyTheKeysItSets)
     Load("Config.ini", c.before);
     mCache.SetString(u"Config", c.section, c.key, c.value);
     mCache.SaveChangedFiles();
-    EXPECT_EQ(mTree.Read(std::string(kConfig) + "Config.ini"), c.after) << c.name;
+    // One path, built once: GCC 12's optimised std::string concatenation warns falsely here.
+    const std::string configPath = std::string(kConfig).append("Config.ini");
+    EXPECT_EQ(mTree.Read(configPath), c.after) << c.name;
     EXPECT_EQ(mCache.mFiles.Find(ZUString(u"Config"))->mValue.mIsChanged, 0) << c.name;
     ZUIniCache reread;
-    reread.LoadFile(Under(std::string(kConfig) + "Config.ini").c_str());
+    reread.LoadFile(Under(configPath).c_str());
     std::u16string expected = c.value;
     if (std::string(c.name).find("note") != std::string::npos && expected.find(u';') == std::u16string::npos)
       expected += c.before.find("= ;") != std::string::npos ? u" ; none yet" : u" ; my port";

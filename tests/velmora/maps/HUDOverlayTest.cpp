@@ -116,8 +116,12 @@ protected:
     Skirmhole* wormhole = MakeSkirmhole(ZCVector3(0.0f, 0.0f, 0.0f));
     SkirmholeDonk* tube = ZFCreateObjectOfClass<SkirmholeDonk>(ZUID(), wormhole);
     tube->mDistBetweenCachedPoints = inLength / 10.0f;
+    // Whole points at the mouth: a default point leaves every member unset.
+    SkirmholePoint point(ZCVector3(0.0f, 0.0f, 0.0f), ZCQuat(0.0f, 0.0f, 0.0f, 1.0f));
+    point.mOuterRollAngle = 0.0f;
+    point.mDeltaTheta = 0.0f;
     for (int32 i = 0; i <= 10; ++i)
-      tube->mCachedPoints.Append(SkirmholePoint());
+      tube->mCachedPoints.Append(point);
     tube->mVisibleButNotEnteredSkinDist = inSkin;
     tube->mOwner = wormhole;
     wormhole->mMainDonk = tube;

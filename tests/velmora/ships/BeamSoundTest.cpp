@@ -115,15 +115,21 @@ TEST_F(BeamSoundTest, HarmLoopForHostileTargets)
   MakeTarget(ZEDestructibleRigidMeshEntity::sClass, 2, ZCVector3(5.0f, 0.0f, 0.0f));
   // A loop already built for another sound is released and rebuilt for the harm sound.
   ZOAmbientSoundDonk* harm = ship->mLoopingHarmSoundDonk;
-  harm->mSound = mSounds->MakeSound();
+  ZOObject* other = mSounds->MakeSound();
+  harm->mSound = other;
   harm->CreateAudioSource();
-  ZUAudioSource* old = harm->mCorrespondingAudioSource;
-  ASSERT_NE(old, nullptr);
+  ASSERT_NE(harm->mCorrespondingAudioSource, nullptr);
+  ASSERT_EQ(Played(other), 1u);
   TickAt(ship, 100.0f);
   ship->mIsShooting = 1;
   TickAt(ship, 101.0f);
   EXPECT_EQ(harm->mSound, level.mSoundHarm);
-  EXPECT_NE(harm->mCorrespondingAudioSource, old);
+  // Told apart by the sound each source was made for, not by address: the allocator may hand the
+  // released source's memory to the new one.
+  EXPECT_EQ(Played(other), 0u) << "the old source was not released";
+  EXPECT_EQ(Played(level.mSoundHarm), 1u);
+  ASSERT_NE(harm->mCorrespondingAudioSource, nullptr);
+  EXPECT_EQ(harm->mCorrespondingAudioSource->mSound, level.mSoundHarm);
   EXPECT_NE(harm->IsActive(), 0);
   EXPECT_FLOAT_EQ(harm->GetLoudness(), 1.0f);
   EXPECT_FLOAT_EQ(Pitch(harm), 0.5f);
