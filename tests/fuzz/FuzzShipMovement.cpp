@@ -330,6 +330,7 @@ void ZTShipMovementSeeds(const std::filesystem::path& inFolder)
              {"support_no_list", {0x40, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x40}},
              {"support_to_host", {0x44, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x40}},
              // A bomber's: no aim byte, so its list starts a byte sooner.
+             {"support_bomber_none", {0x42, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
              {"support_bomber_one", {0x42, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 5, 0, 1}},
              // The planned depot's: whole at (2, 1) heading +y at 200, one byte short, and one sent
              // to the host.

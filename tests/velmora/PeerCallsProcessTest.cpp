@@ -31,8 +31,8 @@ namespace
 using namespace zt_program_run;
 
 // The host plays on until the test ends it.
-constexpr int kHostFrames = 30000;
-constexpr int kClientFrames = 30000;
+constexpr int kPeerCallsHostFrames = 30000;
+constexpr int kPeerCallsClientFrames = 30000;
 constexpr int kRepeats = 12;
 // The object-call kind and the index of SetShipToSpawn in the skirmish avatar logic's table.
 constexpr uint8_t kObjectCallKind = 11;
@@ -42,14 +42,14 @@ constexpr uint32_t kAckBits = 0x60000000u;
 constexpr uint32_t kParityBit = 0x10000000u;
 const char* const kRefusal = "call SetShipToSpawn refused";
 
-uint16_t ReadU16(const uint8_t* inBytes)
+uint16_t LittleU16(const uint8_t* inBytes)
 {
   return uint16_t(inBytes[0] | (inBytes[1] << 8));
 }
 
-uint32_t ReadU32(const uint8_t* inBytes)
+uint32_t LittleU32(const uint8_t* inBytes)
 {
-  return uint32_t(ReadU16(inBytes)) | (uint32_t(ReadU16(inBytes + 2)) << 16);
+  return uint32_t(LittleU16(inBytes)) | (uint32_t(LittleU16(inBytes + 2)) << 16);
 }
 
 int BoundLoopbackSocket(int& outPort)
@@ -166,12 +166,12 @@ private:
   {
     if (inSize < 2)
       return;
-    const size_t end = std::min(inSize, size_t(2) + ReadU16(inData));
+    const size_t end = std::min(inSize, size_t(2) + LittleU16(inData));
     size_t at = 2;
     while (at + 6 <= end)
     {
-      const uint16_t channel = ReadU16(inData + at);
-      const uint32_t header = ReadU32(inData + at + 2);
+      const uint16_t channel = LittleU16(inData + at);
+      const uint32_t header = LittleU32(inData + at + 2);
       if (header & kAckBits)
       {
         at += 6;
@@ -179,13 +179,13 @@ private:
       }
       if (at + 8 > end)
         return;
-      const uint16_t length = ReadU16(inData + at + 6);
+      const uint16_t length = LittleU16(inData + at + 6);
       const uint8_t* data = inData + at + 8;
       if (at + 8 + length > end)
         return;
       const uint32_t sequence = header & ~(kAckBits | kParityBit);
       if ((header & kReliableBit) && mCall.empty() && length >= 5 && data[0] == kObjectCallKind &&
-          ReadU32(data + 1) == kSetShipToSpawnIndex)
+          LittleU32(data + 1) == kSetShipToSpawnIndex)
       {
         mCall.assign(data, data + length);
         mChannel = channel;
@@ -212,7 +212,7 @@ private:
   std::thread mThread;
 };
 
-size_t Count(const std::string& inText, const std::string& inWhat)
+size_t Occurrences(const std::string& inText, const std::string& inWhat)
 {
   size_t count = 0;
   for (size_t at = inText.find(inWhat); at != std::string::npos; at = inText.find(inWhat, at + inWhat.size()))
@@ -221,7 +221,7 @@ size_t Count(const std::string& inText, const std::string& inWhat)
 }
 
 // The numbers the host's reads printed, each on a line of its own, in order.
-std::vector<int> Reads(const std::string& inLog)
+std::vector<int> HostReads(const std::string& inLog)
 {
   static const std::regex number("\r?\n([0-9]+)\r?\n");
   std::vector<int> values;
@@ -246,7 +246,7 @@ protected:
       ASSERT_NE(mGamePort, 0);
       const fs::path host = MakeProgramTree(mTree.Path(), "host", Config(mGamePort));
       ASSERT_TRUE(mHost.Start(host, {"host", inSector},
-                              ZTPilotEnvironment(Environment(host, ""), kHostFrames, inShip, "", inCommands)));
+                              ZTPilotEnvironment(Environment(host, ""), kPeerCallsHostFrames, inShip, "", inCommands)));
       std::vector<Clock::time_point> seen;
       std::string why;
       if (WaitForLines(mHost, {"Okay, now accepting them again", "(ZARNITH_TEST_SHIP)"}, seen, why))
@@ -261,12 +261,12 @@ protected:
   bool WaitForReads(size_t inCount, std::string& outWhy)
   {
     const Clock::time_point giveUp = Clock::now() + kLineAllowance;
-    while (Reads(mHost.Log()).size() < inCount)
+    while (HostReads(mHost.Log()).size() < inCount)
     {
       int status = 0;
       if (mHost.HasEnded(status) || mClient.HasEnded(status) || Clock::now() > giveUp)
       {
-        outWhy = "the host's reads stop at " + std::to_string(Reads(mHost.Log()).size());
+        outWhy = "the host's reads stop at " + std::to_string(HostReads(mHost.Log()).size());
         return false;
       }
       std::this_thread::sleep_for(kPollInterval);
@@ -283,7 +283,7 @@ TEST_F(PeerCallsProcessTest, ASurvivalHostTurnsAJoinerAwayAndTheJoinerGoesOn)
     return;
   const fs::path client = MakeProgramTree(mTree.Path(), "client", Config(mGamePort));
   ASSERT_TRUE(mClient.Start(client, {"join", "127.0.0.1"},
-                            ZTPilotEnvironment(Environment(client, ""), kClientFrames, "SurvivalArena.Fighter", "", "")));
+                            ZTPilotEnvironment(Environment(client, ""), kPeerCallsClientFrames, "SurvivalArena.Fighter", "", "")));
   std::vector<Clock::time_point> seen;
   std::string why;
   ASSERT_TRUE(WaitForLines(mClient, {"Game was full, being ignored!", "velmora: cannot join"}, seen, why))
@@ -309,7 +309,7 @@ TEST_F(PeerCallsProcessTest, ARepeatedShipChoiceOfAFlyingPlayerIsRefusedAndSpawn
   ASSERT_NE(relay.Port(), 0);
   const fs::path client = MakeProgramTree(mTree.Path(), "client", Config(relay.Port()));
   ASSERT_TRUE(mClient.Start(client, {"join", "127.0.0.1"},
-                            ZTPilotEnvironment(Environment(client, ""), kClientFrames, "SkirmishArena.Fighter", "", "")));
+                            ZTPilotEnvironment(Environment(client, ""), kPeerCallsClientFrames, "SkirmishArena.Fighter", "", "")));
   std::vector<Clock::time_point> seen;
   std::string why;
   ASSERT_TRUE(WaitForLines(mClient, {"Sent PKT_TYPE_SECTOR_WAS_LOADED", "(ZARNITH_TEST_SHIP)"}, seen, why))
@@ -319,7 +319,7 @@ TEST_F(PeerCallsProcessTest, ARepeatedShipChoiceOfAFlyingPlayerIsRefusedAndSpawn
   int flying = 0;
   while (true)
   {
-    const std::vector<int> reads = Reads(mHost.Log());
+    const std::vector<int> reads = HostReads(mHost.Log());
     if (reads.size() >= 2 && reads[reads.size() - 1] >= 2 && reads[reads.size() - 2] == reads.back())
     {
       flying = reads.back();
@@ -338,17 +338,17 @@ TEST_F(PeerCallsProcessTest, ARepeatedShipChoiceOfAFlyingPlayerIsRefusedAndSpawn
     ASSERT_TRUE(relay.Repeat());
     // Refused and counted, then two reads later (over a second) the sector is as it was.
     const Clock::time_point refuseBy = Clock::now() + kLineAllowance;
-    while (Count(mHost.Log(), kRefusal) < size_t(repeat))
+    while (Occurrences(mHost.Log(), kRefusal) < size_t(repeat))
     {
       int status = 0;
       ASSERT_FALSE(mHost.HasEnded(status)) << Logs();
       ASSERT_LT(Clock::now(), refuseBy) << "repeat " << repeat << " was not refused" << Logs();
       std::this_thread::sleep_for(kPollInterval);
     }
-    ASSERT_TRUE(WaitForReads(Reads(mHost.Log()).size() + 2, why)) << why << Logs();
-    EXPECT_EQ(Reads(mHost.Log()).back(), flying) << "after repeat " << repeat << Logs();
+    ASSERT_TRUE(WaitForReads(HostReads(mHost.Log()).size() + 2, why)) << why << Logs();
+    EXPECT_EQ(HostReads(mHost.Log()).back(), flying) << "after repeat " << repeat << Logs();
   }
-  std::printf("spawn sector entities on the host after %d repeats: %d\n", kRepeats, Reads(mHost.Log()).back());
+  std::printf("spawn sector entities on the host after %d repeats: %d\n", kRepeats, HostReads(mHost.Log()).back());
   int status = 0;
   EXPECT_FALSE(mClient.HasEnded(status)) << Logs();
 }

@@ -522,7 +522,7 @@ TEST_F(AvatarLogicCallTest, APlayersValuesAboutItselfAreChecked)
       {"empty name", name(u""), true, 40000, u"Ann"},
       {"blank name", name(u"  \t "), true, 40000, u"Ann"},
       {"control characters only", name(u"\x01\x02\x7F"), true, 40000, u"Ann"},
-      {"name with a bell", name(u"Bo\x07b"), false, 40000, u"Bo?b"},
+      {"name with a bell", name(u"Bo\x07" u"b"), false, 40000, u"Bo?b"},
   };
   for (const auto& c : cases)
   {
