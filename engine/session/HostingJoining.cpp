@@ -374,8 +374,9 @@ bool ZUConnectionMonitor::AnswerStranger(const NetAddress& inFrom, const uint8* 
   if (!gZarnith || !gZarnith->IsHost() || !manager || !manager->mIsBound || !manager->mAcceptingHellos.load() ||
       !gUniverse || !inData || inLength < 2)
     return false;
-  // One unreliable channel-0 message in this machine's byte order and parity, and nothing after
-  // it; anything else takes the connection's way, which reads it whole.
+  // One unreliable channel-0 message in this machine's byte order, and nothing after it; anything
+  // else takes the connection's way, which reads it whole. A HELLO is taken in either parity (a
+  // joiner has not learnt the session's yet), and the answer goes in the host's.
   uint16 length = 0;
   std::memcpy(&length, inData, 2);
   if (int32(length) + 2 != inLength || length < kNetMessageHeaderSize)
@@ -388,7 +389,7 @@ bool ZUConnectionMonitor::AnswerStranger(const NetAddress& inFrom, const uint8* 
   std::memcpy(&word, message + 2, 4);
   std::memcpy(&size, message + 6, 2);
   const uint32 parity = manager->mParity.load() == 1 ? kNetParityBit : 0;
-  if (channel != 0 || (word & kNetParityBit) != parity || (word & (kNetReliableBit | kNetAckBit | kNetNackBit)) ||
+  if (channel != 0 || (word & (kNetReliableBit | kNetAckBit | kNetNackBit)) ||
       int32(size) + kNetMessageHeaderSize != int32(length))
     return false;
   // HELLO: kind, mark, invited byte, then the cookie or nothing.

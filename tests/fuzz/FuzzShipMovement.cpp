@@ -164,7 +164,8 @@ int FuzzDepotMovement(ShipMovementSetup& s, const uint8_t* inBody, uint32 inSize
   ZT_FUZZ_CHECK(depot->mLocation.mZ == 3.0f);
   const ZCVector3& v = depot->mVelocity;
   ZT_FUZZ_CHECK(std::isfinite(v.mX) && std::isfinite(v.mY) && v.mZ == 0.0f);
-  ZT_FUZZ_CHECK(v.mX * v.mX + v.mY * v.mY <= 257.0f * 257.0f);
+  // The fastest a speed field says is 65535 / 255 = 257; cosine and sine may round past it a little.
+  ZT_FUZZ_CHECK(v.mX * v.mX + v.mY * v.mY <= 257.01f * 257.01f);
   return 0;
 }
 
