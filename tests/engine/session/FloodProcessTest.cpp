@@ -165,9 +165,13 @@ TEST_F(FloodProcessTest, AHelloFloodFromManyPortsDoesNotKeepAJoinerOut)
   StartHost(Config, "");
   if (HasFatalFailure())
     return;
+  // Made once: the flooder's thread only sends.
+  std::vector<Bytes> hellos;
+  for (uint32_t sequence = 0; sequence < 21; ++sequence)
+    hellos.push_back(HelloDatagram(sequence));
   const Clock::time_point start = Clock::now();
   Flooder flood(mGamePort, kHelloPorts, FloodRate(kHelloRate),
-                [](uint32_t inNumber) { return HelloDatagram((inNumber / kHelloPorts) % 21); });
+                [&hellos](uint32_t inNumber) { return hellos[(inNumber / kHelloPorts) % 21]; });
   std::this_thread::sleep_for(std::chrono::seconds(1));
   std::string why;
   const bool joined = Join(why);
