@@ -1,6 +1,10 @@
 #!/usr/bin/env bash
 # Runs one fuzz target under libFuzzer with AddressSanitizer and UndefinedBehaviorSanitizer.
 #   scripts/fuzz.sh TARGET SECONDS [extra libFuzzer options]
+#   scripts/fuzz.sh all SECONDS [extra libFuzzer options]
+# "all" builds every target, each compiled from its own file (a missing include shows here,
+# where the replay's unity batches hide it), then runs each for SECONDS in turn and ends with the
+# targets that stopped (non-zero status when any did).
 # The targets are in tests/fuzz (fuzz_<TARGET>). New inputs go to build-fuzz/corpus/TARGET (the
 # checked-in seeds in tests/fuzz/corpus/TARGET are only read); a crash is written to
 # build-fuzz/artifacts/TARGET/ and, once mended, belongs in the checked-in corpus.
@@ -25,6 +29,24 @@ if [ -z "${FUZZ_SKIP_BUILD:-}" ]; then
     -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 \
     -DZARNITH_FUZZ=ON >/dev/null
   cmake --build "$BUILD_DIR" -j "$JOBS" --target "fuzz_$TARGET"
+fi
+
+if [ "$TARGET" = all ]; then
+  stopped=()
+  for program in "$BUILD_DIR"/bin/fuzz_*; do
+    name=${program##*/fuzz_}
+    echo "== $name: $SECONDS_TO_RUN s"
+    if ! FUZZ_SKIP_BUILD=1 FUZZ_BUILD_DIR="$BUILD_DIR" "$0" "$name" "$SECONDS_TO_RUN" "$@" >"$BUILD_DIR/fuzz_$name.log" 2>&1; then
+      stopped+=("$name")
+      tail -n 30 "$BUILD_DIR/fuzz_$name.log"
+    fi
+  done
+  if [ ${#stopped[@]} -gt 0 ]; then
+    echo "stopped: ${stopped[*]} (logs in $BUILD_DIR/fuzz_<target>.log)"
+    exit 1
+  fi
+  echo "every target ran $SECONDS_TO_RUN s without a finding"
+  exit 0
 fi
 
 SEEDS=tests/fuzz/corpus/$TARGET

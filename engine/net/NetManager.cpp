@@ -414,6 +414,7 @@ void ZUNetManager::ReceiveGameDatagrams()
   ZUPacketBuffer* packet = ZUPacketBuffer::AllocateFromPool();
   int32 handled = 0;
   int32 opened = 0;
+  int32 answered = 0;
   int32 discarded = 0;
   while (handled < kMaxDatagramsPerFrame && opened < kMaxOpeningDatagramsPerFrame && mIsBound)
   {
@@ -436,6 +437,13 @@ void ZUNetManager::ReceiveGameDatagrams()
       // A stranger's datagram that opens nothing costs its read alone; like the discards it
       // does not use up the frame's datagrams, so the players' datagrams behind it are read.
       if (++discarded >= kMaxDiscardsPerFrame)
+        break;
+      continue;
+    }
+    if (opens && mConnectionMonitor &&
+        mConnectionMonitor->AnswerStranger(from, packet->mBuffer, int32(packet->GetLength())))
+    {
+      if (++answered >= kMaxStrangerAnswersPerFrame)
         break;
       continue;
     }

@@ -53,6 +53,16 @@ public:
   virtual void OnConnectionUnresponsive(ZUNetConnection* inConnection) = 0;
   virtual void OnConnectionSeverRequested(ZUNetConnection* inConnection) = 0;
   virtual void OnRefusingHellos(const ZChar* inReason) = 0;
+  // A datagram from an address without a connection that would open one: true when the monitor
+  // has answered it itself and no connection is to be made for it (a joiner's HELLO that does not
+  // yet carry its cookie), so a flood of them costs no connection each.
+  virtual bool AnswerStranger(const NetAddress& inFrom, const uint8* inData, int32 inLength)
+  {
+    (void)inFrom;
+    (void)inData;
+    (void)inLength;
+    return false;
+  }
 
 protected:
   ~ZIConnectionMonitor() = default;
@@ -78,6 +88,9 @@ public:
   // once (a joiner's HELLO before it carries the host's cookie) count only here: a HELLO flood
   // neither takes the players' share nor leaves a joiner's HELLO waiting long in the socket.
   static const int32 kMaxOpeningDatagramsPerFrame = 256;
+  // Opening datagrams the connection monitor answers itself (AnswerStranger) per frame: each
+  // costs its read and one reply, so many more of them fit a frame than of those above.
+  static const int32 kMaxStrangerAnswersPerFrame = 4096;
   // Datagrams read and dropped per frame, apart from those above: while discarding, and those of
   // unknown senders that do not open a connection. Each costs only its read, so a flood is read
   // away each frame instead of keeping the players' datagrams waiting in the socket.

@@ -1,5 +1,8 @@
 #include "engine/script/StrudelVariables.h"
 
+#include <cmath>
+#include <limits>
+
 #include "engine/ui/UIElements.h"
 #include "foundation/core/GlobalFunctions.h"
 #include "foundation/core/TextWriter.h"
@@ -56,6 +59,13 @@ ZUString ObjectToText(const ZOObject* inObject)
 
 int32 FloatToInt(float inValue)
 {
+  // Truncated; a value past the integers takes the nearer end, and one that is not a number 0.
+  if (std::isnan(inValue))
+    return 0;
+  if (inValue >= 2147483648.0f)
+    return std::numeric_limits<int32>::max();
+  if (inValue < -2147483648.0f)
+    return std::numeric_limits<int32>::min();
   return static_cast<int32>(inValue);
 }
 

@@ -16,6 +16,9 @@ public:
   void OnConnectionUnresponsive(ZUNetConnection* inConnection) override;
   void OnConnectionSeverRequested(ZUNetConnection* inConnection) override;
   void OnRefusingHellos(const ZChar* inReason) override;
+  // On a host taking players: a stranger's lone HELLO without a valid cookie is answered with its
+  // JOIN_COOKIE here, with no connection made (HostingJoining.cpp).
+  bool AnswerStranger(const NetAddress& inFrom, const uint8* inData, int32 inLength) override;
 
   static ZUConnectionMonitor sInstance;
 };

@@ -368,6 +368,62 @@ void ZUConnectionMonitor::OnConnectionCreated(ZUNetConnection* inConnection)
     inConnection->SetDefaultListener(gZarnith);
 }
 
+bool ZUConnectionMonitor::AnswerStranger(const NetAddress& inFrom, const uint8* inData, int32 inLength)
+{
+  ZUNetManager* manager = ZUNetManager::sInstance;
+  if (!gZarnith || !gZarnith->IsHost() || !manager || !manager->mIsBound || !manager->mAcceptingHellos.load() ||
+      !gUniverse || !inData || inLength < 2)
+    return false;
+  // One unreliable channel-0 message in this machine's byte order, and nothing after it; anything
+  // else takes the connection's way, which reads it whole. A HELLO is taken in either parity (a
+  // joiner has not learnt the session's yet), and the answer goes in the host's.
+  uint16 length = 0;
+  std::memcpy(&length, inData, 2);
+  if (int32(length) + 2 != inLength || length < kNetMessageHeaderSize)
+    return false;
+  const uint8* message = inData + 2;
+  uint16 channel = 0;
+  uint32 word = 0;
+  uint16 size = 0;
+  std::memcpy(&channel, message, 2);
+  std::memcpy(&word, message + 2, 4);
+  std::memcpy(&size, message + 6, 2);
+  const uint32 parity = manager->mParity.load() == 1 ? kNetParityBit : 0;
+  if (channel != 0 || (word & (kNetReliableBit | kNetAckBit | kNetNackBit)) ||
+      int32(size) + kNetMessageHeaderSize != int32(length))
+    return false;
+  // HELLO: kind, mark, invited byte, then the cookie or nothing.
+  const uint8* hello = message + kNetMessageHeaderSize;
+  uint32 mark = 0;
+  if ((size != 6 && size != 10) || hello[0] != PKT_TYPE_HELLO)
+    return false;
+  std::memcpy(&mark, hello + 1, 4);
+  uint32 cookie = 0;
+  if (size == 10)
+    std::memcpy(&cookie, hello + 6, 4);
+  if (mark != PKT_ZARNITH_BOM || IsValidJoinCookie(inFrom, cookie))
+    return false;
+  ZOObject* logic = gZarnith->mGameLogic;
+  if (!logic || !logic->IsOfClass(ZOGameLogic::sClass) || gUniverse->IsGameFull(true))
+    return false;
+  // The JOIN_COOKIE numbered as the connection's way numbers it: after the HELLO's number.
+  const uint32 replySeq = (word & ~kNetParityBit) + 1;
+  const uint32 joinCookie = JoinCookieFor(inFrom, CurrentJoinCookieSlice());
+  uint8 reply[2 + kNetMessageHeaderSize + 5];
+  const uint16 replyLength = kNetMessageHeaderSize + 5;
+  const uint16 replyChannel = 0;
+  const uint32 replyWord = replySeq | parity;
+  const uint16 replySize = 5;
+  std::memcpy(reply, &replyLength, 2);
+  std::memcpy(reply + 2, &replyChannel, 2);
+  std::memcpy(reply + 4, &replyWord, 4);
+  std::memcpy(reply + 8, &replySize, 2);
+  reply[10] = PKT_TYPE_JOIN_COOKIE;
+  std::memcpy(reply + 11, &joinCookie, 4);
+  inFrom.Send(manager->mSocket, reply, uint32(sizeof(reply)), manager);
+  return true;
+}
+
 bool ZOZarnith::BecomeNetHost()
 {
   mNetPlayType = ENPT_Host;

@@ -9,6 +9,8 @@
 #include "engine/mesh/Donks.h"
 #include "engine/net/NetConnection.h"
 #include "engine/net/NetManager.h"
+#include "engine/net/NetRole.h"
+#include "engine/net/NetWorldFace.h"
 #include "engine/physics/Octree.h"
 #include "engine/platform/PlatformProfileManager.h"
 #include "engine/world/Avatar.h"
@@ -378,9 +380,62 @@ static ZOAvatarLogicInterface* ZFAvatarLogicInterfaceOf(ZOObject* inObject)
   return static_cast<ZOAvatarLogic*>(inObject);
 }
 
+namespace
+{
+// Ports a player's game socket may be bound to: those an ordinary program binds.
+constexpr int32 kLowestListenPort = 1024;
+constexpr int32 kHighestListenPort = 65535;
+
+// The connection of the player whose call this is, when it came from another machine to this
+// host; null for a call made here.
+ZUNetConnection* RemoteCaller(ZOObject* inObject)
+{
+  ZOObject* avatar = ZFIsHost() ? static_cast<ZOAvatarLogic*>(inObject)->mAvatar : nullptr;
+  return avatar && avatar->IsOfClass(ZOAvatar::sClass) ? ZFGetAvatarConnection(static_cast<ZOAvatar*>(avatar))
+                                                        : nullptr;
+}
+
+// False (the call dropped and counted) for a call from another machine that it may not make.
+bool AdmitRemote(ZOObject* inObject, bool inAllowed, const ZChar* inReason)
+{
+  if (inAllowed)
+    return true;
+  ZUNetConnection* connection = RemoteCaller(inObject);
+  if (!connection)
+    return true;
+  ZFRefuseMessage(connection, inReason);
+  return false;
+}
+
+// A name the scoreboard can show: at least one character that is not a blank or a control
+// character.
+bool HasShowableCharacter(const ZUString& inName)
+{
+  const ZChar* text = inName.GetCString();
+  for (int32 i = 0; text && i < inName.GetStringLength(); ++i)
+    if (text[i] > u' ' && text[i] != 0x7F)
+      return true;
+  return false;
+}
+
+// A remote player's name with its control characters shown as '?'.
+ZUString ShowableName(const ZUString& inName)
+{
+  ZUString name = inName;
+  for (int32 i = 0; i < name.GetStringLength(); ++i)
+    if (name[i] < u' ' || name[i] == 0x7F)
+      name[i] = u'?';
+  return name;
+}
+}  // namespace
+
 int32 InvokeSetListenPort(ZOObject* inObject, void* inParamBlock)
 {
   ZCPBSetListenPort* block = static_cast<ZCPBSetListenPort*>(inParamBlock);
+  block->mReturnValue = 0;
+  if (!AdmitRemote(inObject, block->inPort >= kLowestListenPort && block->inPort <= kHighestListenPort,
+                   u"call SetListenPort refused: no port a player listens on"))
+    return 0;
   block->mReturnValue = ZFAvatarLogicInterfaceOf(inObject)->SetListenPort(block->inPort);
   return block->mReturnValue;
 }
@@ -388,7 +443,16 @@ int32 InvokeSetListenPort(ZOObject* inObject, void* inParamBlock)
 int32 InvokeSetPlayerName(ZOObject* inObject, void* inParamBlock)
 {
   ZCPBSetPlayerName* block = static_cast<ZCPBSetPlayerName*>(inParamBlock);
-  block->mReturnValue = ZFAvatarLogicInterfaceOf(inObject)->SetPlayerName(block->inPlayerName);
+  block->mReturnValue = 0;
+  if (!RemoteCaller(inObject))
+  {
+    block->mReturnValue = ZFAvatarLogicInterfaceOf(inObject)->SetPlayerName(block->inPlayerName);
+    return block->mReturnValue;
+  }
+  // A remote player keeps a name that can be shown.
+  if (!AdmitRemote(inObject, HasShowableCharacter(block->inPlayerName), u"call SetPlayerName refused: no name to show"))
+    return 0;
+  block->mReturnValue = ZFAvatarLogicInterfaceOf(inObject)->SetPlayerName(ShowableName(block->inPlayerName));
   return block->mReturnValue;
 }
 
@@ -403,6 +467,10 @@ int32 InvokeSetOnlineIDAndInvited(ZOObject* inObject, void* inParamBlock)
 int32 InvokeSwitchTeams(ZOObject* inObject, void* inParamBlock)
 {
   ZCPBSwitchTeams* block = static_cast<ZCPBSwitchTeams*>(inParamBlock);
+  block->mReturnValue = 0;
+  // Forcing past the balance rule is the host's own (its restore of a round's sides).
+  if (!AdmitRemote(inObject, !block->inShouldForce, u"call SwitchTeams refused: forced by a player"))
+    return 0;
   block->mReturnValue = ZFAvatarLogicInterfaceOf(inObject)->SwitchTeams(block->inShouldForce);
   return block->mReturnValue;
 }

@@ -79,7 +79,8 @@ void ZEBaseInventoryObjectDepot::PostLoad()
 void ZEBaseInventoryObjectDepot::OnMemberVarReplicated(const ZUID& inMemberID)
 {
   static const ZUID sIsActive(u"mIsActive", 1);
-  if (inMemberID == sIsActive)
+  // An earlier member of the same record may have destroyed the depot: nothing is shown then.
+  if (inMemberID == sIsActive && !IsAnyFlags(EOF_IsGarbage | EOF_IsDestroyed))
     ShowState();
   ZEEntity::OnMemberVarReplicated(inMemberID);
 }

@@ -24,6 +24,7 @@
 #include "engine/world/Sectors.h"
 #include "engine/world/Teams.h"
 #include "engine/world/Universe.h"
+#include "foundation/core/FoundationInit.h"
 #include "foundation/core/FrameClock.h"
 #include "foundation/math/TrigTables.h"
 #include "foundation/object/GarbageCollecting.h"

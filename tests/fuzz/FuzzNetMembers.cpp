@@ -21,7 +21,8 @@
 // Bit 5 of that byte instead: the record goes to a wingman's ship flying in a formation (on a
 // channel of its own) behind a leader, both ships of avatars of the universe. Checked: a slot
 // index the host could not have handed out never stays with the formation named, and the
-// formation rebuilt afterwards holds only ships, no more than its avatars or slots allow.
+// formation rebuilt afterwards holds only ships, no more than its avatars or slots allow; a
+// record that destroys the ship leaves nothing attached to it by its later members.
 // Checked: the read stays inside the message; a refused record reports nothing and leaves no
 // reference waiting; an accepted one reports only members flagged to report, each once, and
 // the replica's count of waiting references matches the manager's list; the raw-pointer and
@@ -710,5 +711,13 @@ void ZTNetMembersSeeds(const std::filesystem::path& inFolder)
     else
       saveObject(m.mName, g.mWingman, 32, {u"mLocationInWing"});
   }
+  // One record that destroys the wingman and then names its powerup effects: nothing may be
+  // attached to the dead ship.
+  ResetGameObjects(g);
+  g.mWingman->mReplicationDestroyStage = 3;
+  g.mWingman->mPPFlag = kPowerupEffectWarpSpeed | kPowerupEffectOverdrive;
+  saveObject("formation_destroyed_then_effects", g.mWingman, 32, {u"mReplicationDestroyStage", u"mPPFlag"});
+  g.mWingman->mReplicationDestroyStage = 0;
+  g.mWingman->mPPFlag = 0;
   ResetGameObjects(g);
 }

@@ -164,7 +164,8 @@ int FuzzDepotMovement(ShipMovementSetup& s, const uint8_t* inBody, uint32 inSize
   ZT_FUZZ_CHECK(depot->mLocation.mZ == 3.0f);
   const ZCVector3& v = depot->mVelocity;
   ZT_FUZZ_CHECK(std::isfinite(v.mX) && std::isfinite(v.mY) && v.mZ == 0.0f);
-  ZT_FUZZ_CHECK(v.mX * v.mX + v.mY * v.mY <= 257.0f * 257.0f);
+  // The fastest a speed field says is 65535 / 255 = 257; cosine and sine may round past it a little.
+  ZT_FUZZ_CHECK(v.mX * v.mX + v.mY * v.mY <= 257.01f * 257.01f);
   return 0;
 }
 
@@ -231,8 +232,11 @@ int FuzzShipMovement(const uint8_t* inData, size_t inSize)
     ZT_FUZZ_CHECK(!s.mFrigate->mIsFullyCharged);
   if (support)
   {
+    // The list (count, channels, mark byte) follows the common part and, but for a bomber, the
+    // aim byte.
+    const uint32 listAt = bomber ? 13u : 14u;
     ZT_FUZZ_CHECK(onHost ? gun->mTargetedEntities.IsEmpty()
-                         : (size >= 16u && gun->mTargetedEntities.GetLength() <= inData[15]));
+                         : (size >= listAt + 2u && gun->mTargetedEntities.GetLength() <= inData[1 + listAt]));
     for (ZEEntity* target : gun->mTargetedEntities)
       ZT_FUZZ_CHECK(target == s.mShip);
   }
@@ -312,6 +316,9 @@ void ZTShipMovementSeeds(const std::filesystem::path& inFolder)
              // A flagship's tail cut short: one and two of its three bytes.
              {"flagship_short_tail", {0x10, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 0x40}},
              {"flagship_shorter_tail", {0x10, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13}},
+             // Distance bytes past the cap (240, 60 units) from the host and from the player.
+             {"flagship_tail_past_cap", {0x10, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xFF}},
+             {"flagship_tail_past_cap_to_host", {0x14, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x00, 0x40, 241}},
              // The support ship's lists from the host: n 0, 1, 8, 9, index 0, unknown channels,
              // a channel without a listener, short lists; one sent to the host has none.
              {"support_none", {0x40, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x40, 0, 0}},
@@ -323,6 +330,9 @@ void ZTShipMovementSeeds(const std::filesystem::path& inFolder)
              {"support_255_short", {0x40, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x40, 255, 5, 0}},
              {"support_no_list", {0x40, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x40}},
              {"support_to_host", {0x44, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x40}},
+             // A bomber's: no aim byte, so its list starts a byte sooner.
+             {"support_bomber_none", {0x42, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+             {"support_bomber_one", {0x42, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 5, 0, 1}},
              // The planned depot's: whole at (2, 1) heading +y at 200, one byte short, and one sent
              // to the host.
              {"depot_whole", {0x80, 0, 0, 0, 0x40, 0, 0, 0x80, 0x3F, 0, 0x40, 0x38, 0xC7}},

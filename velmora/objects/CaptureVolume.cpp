@@ -105,7 +105,7 @@ void ZECaptureVolume::OnMemberVarReplicated(const ZUID& inMemberID)
     mPercentCaptured = 0.0f;
     CountBadCaptureValue();
   }
-  else if (inMemberID == sLocked && mLockedPointMeshDonk)
+  else if (inMemberID == sLocked && mLockedPointMeshDonk && !IsAnyFlags(EOF_IsGarbage | EOF_IsDestroyed))
   {
     SetLocked(mIsLocked != 0);
   }

@@ -687,6 +687,21 @@ bool IsShipTemplateChoice(ZOObject* inObject, ZEEntity* inTemplate)
   return ZFGetHumanBrainInterface(logic->GetSkirmishAvatar()) != nullptr;
 }
 
+// A player chooses its next ship only when it has none: not while its ship or pod lives (a
+// dying ship is not yet destroyed) and not while a spawn is queued for it. Each granted choice
+// spawns a ship, and the one flown is never taken away for it.
+bool IsWaitingForAShip(ZOObject* inObject)
+{
+  const SkirmishAvatarLogic* logic = static_cast<SkirmishAvatarLogic*>(inObject);
+  const SkirmishAvatar* avatar = logic->GetSkirmishAvatar();
+  const SkirmishGameLogic* game = ZFGetSkirmishGameLogic();
+  if (!avatar || !game || game->IsSpawnQueued(logic))
+    return false;
+  const ZEEntity* flown = avatar->mMainEntity;
+  // A pooled entity that once was this player's may fly for another by now.
+  return !flown || flown->mAvatar != avatar || flown->IsAnyFlags(EOF_IsDestroyed | EOF_IsGarbage);
+}
+
 bool IsOwnFactionShip(ZOObject* inObject, ZEEntity* inShip)
 {
   const SkirmishAvatar* avatar = static_cast<SkirmishAvatarLogic*>(inObject)->GetSkirmishAvatar();
@@ -731,7 +746,7 @@ bool IsRate(float inRate)
 #define ZREFL_AVATARLOGIC_CHECK_FireMissile(o, b)         IsFinite(b->inDieLocation)
 #define ZREFL_AVATARLOGIC_CHECK_StartFiringMissiles(o, b) IsFinite(b->inDieLocation)
 #define ZREFL_AVATARLOGIC_CHECK_SetAimInput(o, b)         IsFinite(b->inAimInput)
-#define ZREFL_AVATARLOGIC_CHECK_SetShipToSpawn(o, b)      IsShipTemplateChoice(o, b->inShipTemplate)
+#define ZREFL_AVATARLOGIC_CHECK_SetShipToSpawn(o, b)      IsShipTemplateChoice(o, b->inShipTemplate) && IsWaitingForAShip(o)
 #define ZREFL_AVATARLOGIC_CHECK_LeftWormhole(o, b)        true
 #define ZREFL_AVATARLOGIC_CHECK_SetHealthRegenRate(o, b)  IsRate(b->inRegenRate)
 #define ZREFL_AVATARLOGIC_CHECK_SetEnergyRegenRate(o, b)  IsRate(b->inRegenRate)

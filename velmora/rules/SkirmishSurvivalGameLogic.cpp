@@ -266,7 +266,9 @@ void SkirmishSurvivalGameLogic::UpdatePauseMenu()
 void SkirmishSurvivalGameLogic::StartGame()
 {
   SkirmishGameLogic::StartGame();
-  SetIsTimeRunning(false);
+  // A client starts when the host's stage arrives; the clock is the host's to stop.
+  if (ZFIsAuthority())
+    SetIsTimeRunning(false);
   ZOAvatar* player = FirstLocalPlayer();
   if (player)
   {

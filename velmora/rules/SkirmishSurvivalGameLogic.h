@@ -97,8 +97,11 @@ public:
   void PostSectorLoad() override;
   // While paused the menu runs at normal speed; the slow-motion scale comes back afterwards.
   void UpdatePauseMenu() override;
-  // The skirmish start with the clock stopped, fresh scores, lives and tallies.
+  // The skirmish start with the clock stopped (by the authority; a client learns it), fresh
+  // scores, lives and tallies.
   void StartGame() override;
+  // One pilot against the waves: a host turns every joiner away as for a full game.
+  int32 GetMaxPlayers() override { return 1; }
   // Bots join the AI faction's team, humans the player faction's.
   ZOAvatar* SpawnAvatar(bool inIsAI, bool inCreateLocalBrain, ZOTeam* inTeam) override;
   // The base placement; an enemy is counted and scaled by its own survival modifiers.

@@ -3,6 +3,8 @@
 // master brain; the spawn controller then keeps its brain until the ship is gone.
 #include "velmora/rules/SpawnOperations.h"
 
+#include <limits>
+
 #include "engine/net/NetRole.h"
 #include "engine/script/StrudelPins.h"
 #include "engine/world/Avatar.h"
@@ -139,9 +141,12 @@ bool ZOSOSpawnController::Tick(ZCStrudelEnvironment* ioEnvironment,
   if (!mAIBrainsSpawned.IsEmpty())
     return false;
   data->mNextWaveTime = clock + mTimeBetweenWaves;
-  ZStrudelPins::WriteInt(this, ioEnvironment, u"WaveNumber", data->mWaveNumber + 1);
+  // The numbers come from the scripts: the last integer stays the last.
+  const int32 most = std::numeric_limits<int32>::max();
+  ZStrudelPins::WriteInt(this, ioEnvironment, u"WaveNumber", data->mWaveNumber < most ? data->mWaveNumber + 1 : most);
   if (SkirmishSurvivalGameLogic* survival = ZFGetSurvivalGameLogic(); survival && survival->mInSurvivalMode)
-    survival->mCurrentWave += 1;
+    if (survival->mCurrentWave < most)
+      survival->mCurrentWave += 1;
   ioOutputs->Append(0);
   return false;
 }

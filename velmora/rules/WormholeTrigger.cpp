@@ -186,7 +186,7 @@ void WormholeTrigger::OnMemberVarReplicated(const ZUID& inMemberID)
       mTriggerState = EWTS_Closed;
       CountBadTriggerValue();
     }
-    else
+    else if (!IsAnyFlags(EOF_IsGarbage | EOF_IsDestroyed))
     {
       OnTriggerStateChanged();
     }

@@ -377,6 +377,13 @@ void SkirmishShip::OnMemberVarReplicated(const ZUID& inMemberID)
   static const ZUID sFormation(u"mOurCurrentFormation", 1);
   static const ZUID sPPFlag(u"mPPFlag", 1);
 
+  // The record's members arrive one by one and an earlier one may have destroyed the ship: its
+  // values still land, but nothing is started, shown or attached on a dead ship.
+  if (IsAnyFlags(EOF_IsGarbage | EOF_IsDestroyed))
+  {
+    SkirmishEntity::OnMemberVarReplicated(inMemberID);
+    return;
+  }
   if (inMemberID == sIsInDeathSequence)
   {
     if (mIsInDeathSequence)

@@ -136,7 +136,7 @@ public:
   // The tail of an aim point inDelta away from the ship: the angle in angle units (a half turn
   // wraps to -32768, the same direction) and the distance byte.
   static void EncodeAimTail(const ZCVector3& inDelta, int16& outAngle, uint8& outDistance);
-  // The offset a tail stands for, in the horizontal plane.
+  // The offset a tail stands for, in the horizontal plane; never past the cap.
   static ZCVector3 DecodeAimTail(int16 inAngle, uint8 inDistance);
 
   // The beams (SkirmishFlagShip.cpp). The level the flagship gun answers for its strength, or

@@ -2,6 +2,7 @@
 // damage what they touch at a fixed interval, and the tail of its movement message, which
 // carries the point its gun aims at. The beams run on every machine from replicated positions;
 // only their damage is dealt on the authority.
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -44,7 +45,8 @@ void SkirmishFlagShip::EncodeAimTail(const ZCVector3& inDelta, int16& outAngle, 
 ZCVector3 SkirmishFlagShip::DecodeAimTail(int16 inAngle, uint8 inDistance)
 {
   const double radians = static_cast<double>(inAngle) / kAimTailUnitsPerRadian;
-  const float distance = static_cast<float>(inDistance) / 4.0f;
+  // The encoder never writes past the cap (byte 240); a peer's larger byte means the cap.
+  const float distance = std::min(static_cast<float>(inDistance) / 4.0f, kAimTailMaxDistance);
   return ZCVector3(static_cast<float>(std::cos(radians)) * distance, static_cast<float>(std::sin(radians)) * distance,
                    0.0f);
 }
@@ -140,7 +142,7 @@ void SkirmishFlagShip::OnMemberVarReplicated(const ZUID& inMemberID)
 {
   static const ZUID sIsShooting(u"mIsShooting", 1);
   static const ZUID sInVexbeamMode(u"mInVexbeamMode", 1);
-  if (inMemberID == sIsShooting || inMemberID == sInVexbeamMode)
+  if ((inMemberID == sIsShooting || inMemberID == sInVexbeamMode) && !IsAnyFlags(EOF_IsGarbage | EOF_IsDestroyed))
     ZFSwitchShipSound(mVexbeamSoundDonk, mIsShooting && mInVexbeamMode);
   SkirmishShip::OnMemberVarReplicated(inMemberID);
 }

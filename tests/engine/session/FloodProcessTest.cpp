@@ -8,6 +8,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -25,7 +26,7 @@ using namespace zt_datagram;
 
 constexpr int kJunkRate = 50000;
 constexpr std::chrono::seconds kJunkFlood(10);
-constexpr int kHelloRate = 1000;
+constexpr int kHelloRate = 50000;
 constexpr int kHelloPorts = 64;
 // The client times out a silent host after this long: shorter than the flood, so a host that
 // stops reading its players for the flood's length drops them.
@@ -157,20 +158,31 @@ TEST_F(FloodProcessTest, AJoinedClientStaysConnectedThroughAJunkFlood)
   }
 }
 
-// Forged HELLOs from many ports, far more a second than the host once kept half-open joins for,
-// do not keep a real joiner out.
+// Forged HELLOs from many ports, 50,000 a second, do not keep a real joiner out: the host answers
+// each with its cookie without making a connection for it.
 TEST_F(FloodProcessTest, AHelloFloodFromManyPortsDoesNotKeepAJoinerOut)
 {
   StartHost(Config, "");
   if (HasFatalFailure())
     return;
+  // Made once: the flooder's thread only sends.
+  std::vector<Bytes> hellos;
+  for (uint32_t sequence = 0; sequence < 21; ++sequence)
+    hellos.push_back(HelloDatagram(sequence));
+  const Clock::time_point start = Clock::now();
   Flooder flood(mGamePort, kHelloPorts, FloodRate(kHelloRate),
-                [](uint32_t inNumber) { return HelloDatagram((inNumber / kHelloPorts) % 21); });
+                [&hellos](uint32_t inNumber) { return hellos[(inNumber / kHelloPorts) % 21]; });
   std::this_thread::sleep_for(std::chrono::seconds(1));
   std::string why;
   const bool joined = Join(why);
-  flood.Stop();
+  const uint64_t sent = flood.Stop();
+  const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+  std::printf("HELLO flood: %llu datagrams in %.1f s (%.0f a second), joined: %s\n",
+              static_cast<unsigned long long>(sent), seconds, double(sent) / seconds, joined ? "yes" : "no");
   int status = 0;
   EXPECT_FALSE(mHost.HasEnded(status)) << Logs();
   EXPECT_TRUE(joined) << why << Logs();
+  // The joiner got in through the whole flood: it ran at most at its rate, and at least half of
+  // it on a loaded machine.
+  EXPECT_GT(double(sent), FloodRate(kHelloRate) * seconds / 2) << "the flood fell short of its rate";
 }

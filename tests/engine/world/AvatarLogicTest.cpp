@@ -452,11 +452,87 @@ TEST_F(AvatarLogicCallTest, ASecondClientCannotDamageOrMoveAnotherPlayer)
   EXPECT_TRUE(ZTDamageEntity::sDamage.empty());
   EXPECT_EQ(ann->mTeam, teams[0]);
 
-  // The same calls from the player's own machine act.
-  for (const ZTBytes* call : {&damageCall, &switchCall})
+  // The same calls from the player's own machine act (its switch under the balance rule: only
+  // the host forces one).
+  ZTSwitchLogic::sMaxPlayers = 8;
+  switchTeams.inShouldForce = 0;
+  const ZTBytes ownSwitchCall = CallMessage(3, &switchTeams);
+  for (const ZTBytes* call : {&damageCall, &ownSwitchCall})
     EXPECT_TRUE(DeliverDirect(logic, ann->mConnection, *call));
   EXPECT_EQ(ZTDamageEntity::sDamage, std::vector<float>{40.0f});
   EXPECT_EQ(ann->mTeam, teams[1]);
+  ann->mConnection = nullptr;
+}
+
+// What a player says of itself is checked on the host: its listen port must be one a player's
+// socket binds, a forced team switch is the host's own, and its name must be one the scoreboard
+// can show (control characters shown as '?'). Refused calls change nothing and are counted.
+TEST_F(AvatarLogicCallTest, APlayersValuesAboutItselfAreChecked)
+{
+  SetRole(ENPT_Host);
+  ZTSwitchLogic::sMaxPlayers = 8;
+  ZTSessionPeer* annPeer = ConnectPeer();
+  ZOAvatar* ann = MakeAvatar(true);
+  ann->mConnection = EngineConnectionTo(annPeer);
+  ann->mPlayerName = ZUString(u"Ann");
+  ann->mListenPort = 31515;
+  ZOTeam* teams[2];
+  for (int32 i = 0; i < 2; ++i)
+  {
+    teams[i] = ZFCreateObjectOfClass<ZOTeam>(ZUID(), mGameLogic);
+    teams[i]->mFaction = i + 1;
+    mGameLogic->mTeams.Append(teams[i]);
+  }
+  teams[0]->AddMember(ann);
+  // The other side holds more humans: only a forced switch would move Ann there.
+  for (int32 i = 0; i < 2; ++i)
+    teams[1]->AddMember(MakeAvatar(true));
+  ZOAvatarLogic* logic =
+      static_cast<ZOAvatarLogic*>(ZFCreateObject(ZOAvatarLogic::sClass, ZUID(u"AnnValuesLogic", 2),
+                                                 mSpawnSector->GetAbsoluteContainer(), nullptr, nullptr, 0));
+  logic->mAvatar = ann;
+  ann->mAvatarLogic = logic;
+
+  const auto port = [](int32 inPort) {
+    ZCPBSetListenPort block;
+    block.inPort = inPort;
+    return CallMessage(0, &block);
+  };
+  const auto name = [](const char16_t* inName) {
+    ZCPBSetPlayerName block;
+    block.inPlayerName = ZUString(inName);
+    return CallMessage(1, &block);
+  };
+  ZCPBSwitchTeams forced;
+  forced.inShouldForce = 1;
+  const struct
+  {
+    const char* mWhat;
+    ZTBytes mCall;
+    bool mRefused;
+    int32 mPort;
+    const char16_t* mName;
+  } cases[] = {
+      {"port 1", port(1), true, 31515, u"Ann"},
+      {"port 0", port(0), true, 31515, u"Ann"},
+      {"port past 65535", port(70000), true, 31515, u"Ann"},
+      {"negative port", port(-5), true, 31515, u"Ann"},
+      {"port 40000", port(40000), false, 40000, u"Ann"},
+      {"forced switch", CallMessage(3, &forced), true, 40000, u"Ann"},
+      {"empty name", name(u""), true, 40000, u"Ann"},
+      {"blank name", name(u"  \t "), true, 40000, u"Ann"},
+      {"control characters only", name(u"\x01\x02\x7F"), true, 40000, u"Ann"},
+      {"name with a bell", name(u"Bo\x07" u"b"), false, 40000, u"Bo?b"},
+  };
+  for (const auto& c : cases)
+  {
+    const uint32 badBefore = BadPackets();
+    EXPECT_TRUE(DeliverDirect(logic, ann->mConnection, c.mCall)) << c.mWhat;
+    EXPECT_EQ(BadPackets(), badBefore + (c.mRefused ? 1u : 0u)) << c.mWhat;
+    EXPECT_EQ(ann->mListenPort, c.mPort) << c.mWhat;
+    EXPECT_TRUE(ann->mPlayerName == ZUString(c.mName)) << c.mWhat;
+    EXPECT_EQ(ann->mTeam, teams[0]) << c.mWhat;
+  }
   ann->mConnection = nullptr;
 }
 }  // namespace
