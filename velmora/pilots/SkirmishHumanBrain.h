@@ -537,6 +537,8 @@ public:
   void HandleBrainSpawnedLocally();
   void PushGameHUD();
   void ShowShipSelect();
+  // Takes the ship selection off the main window and forgets one that is due.
+  void CloseShipSelect();
   void UpdateCameraAndListener();
   // Listener 0 follows the ship (raised toward the map's ears height while the map flies), the
   // look inside a tube, or the avatar's last place without a ship.
