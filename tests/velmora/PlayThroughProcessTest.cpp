@@ -2,8 +2,8 @@
 // each mode of the "Play" list (Right from "Deathmatch", Enter, a click on the mode) and the main
 // menu's "Duel" (Down, Enter). The pilot picks a ship on the selection screen (Enter takes the
 // hilighted one), is shot down (the console's SUICIDE stands in for a slow bot), picks again, and
-// the new ship must answer: W moves it, the fire button fires it, the HUD shows its bars, and
-// Escape opens the pause menu. Two more runs end the match while the pilot is on the selection
+// the new ship must answer: W held moves it, the fire button held fires it, the HUD shows its
+// bars, and Escape opens the pause menu. Two more runs end the match while the pilot is on the selection
 // and while the pilot is dead: the end's screen must come, and the run must be back on the main
 // menu by itself. Every wait is keyed to an event of the run (the menu, a ship selection, a
 // spawn, a death, the game's end), never to a frame number; the runs go side by side.
@@ -154,9 +154,11 @@ std::vector<std::string> LinesAfter(const std::string& inLog, size_t inFrom, con
   return lines;
 }
 
-// The second ship: the reads come 4 and 30 frames after its spawn (the place and the shots), the
-// HUD's 2 frames later; W and the fire button are held between, the pointer off the ship so that
-// the mouse aims; Escape follows.
+// The pilot moves the mouse off the first ship (the mouse aims from then on), and once shot down
+// holds W and the fire button, as a person waiting to fly on does, through the selection and the
+// pick until 34 frames into the second ship: held keys must act on the ship that comes. The reads
+// come 4 and 30 frames after its spawn (the place and the shots), the HUD's 2 frames later;
+// Escape follows.
 TEST_F(PlayThroughProcessTest, ThePilotFliesAgainAfterDyingInEveryMode)
 {
   const ModeRow rows[] = {
@@ -180,10 +182,10 @@ TEST_F(PlayThroughProcessTest, ThePilotFliesAgainAfterDyingInEveryMode)
   {
     PlayRun run;
     run.mName = row.mName;
-    run.mInput = StartMatch(row.mPlayRow) + Tap("shipselect.1", 10, kKeyEnter) + Tap("shipselect.2", 10, kKeyEnter) +
-                 "spawned.2/3:2000:250:40;" + Key("spawned.2", 5, kKeyThrust, 0) + Key("spawned.2", 5, kPointerButton, 0) +
-                 Key("spawned.2", 34, kKeyThrust, 1) + Key("spawned.2", 34, kPointerButton, 1) +
-                 Tap("spawned.2", 40, kKeyEscape);
+    run.mInput = StartMatch(row.mPlayRow) + Tap("shipselect.1", 10, kKeyEnter) + "spawned.1/3:2000:250:40;" +
+                 Key("died.1", 5, kKeyThrust, 0) + Key("died.1", 5, kPointerButton, 0) +
+                 Tap("shipselect.2", 10, kKeyEnter) + Key("spawned.2", 34, kKeyThrust, 1) +
+                 Key("spawned.2", 34, kPointerButton, 1) + Tap("spawned.2", 40, kKeyEscape);
     run.mCommands = std::string("shipselect.1/1:SET Game mGameDuration 100000;") + row.mKeepPlaying +
                     "spawned.1/10:SUICIDE;spawned.2/4:GET Player mMainEntity.mLocation;"
                     "spawned.2/4:GET Player mMainEntity.mShotsFired;spawned.2/30:GET Player mMainEntity.mLocation;"

@@ -245,6 +245,7 @@ bool SkirmishLocalHumanBrain::IsHUDOnTop()
 
 void SkirmishLocalHumanBrain::Delete()
 {
+  ZFForgetHeldPilotInput(this);
   StopWormholeSound();
   ZFForgetPilotHints(this);
   mMiniMap.Shutdown();
@@ -312,6 +313,9 @@ void SkirmishLocalHumanBrain::OnMainEntityChanged()
     ZFNoteTestEvent(u"spawned");
   }
   ShowShipHint(ZFIsOfClass(ship, SkirmishShip::sClass) ? static_cast<SkirmishShip*>(ship) : nullptr);
+  // A key or button held while the pilot waited acts on the new ship, as it would have on the old.
+  if (ship && !ZFIsOfClass(ship, EscapePod::sClass))
+    ApplyHeldInput(GetShip());
   mSurvivalDeadCamShouldBeInterping = 0;
   ConfineMouseToReticle();
 }
