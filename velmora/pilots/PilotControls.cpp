@@ -76,7 +76,95 @@ void FirePilotTutorialTrigger(SkirmishShip* inShip, ZOClass* inTriggerClass)
   if (inShip && logic && logic->mTutorialMode)
     ZFFireGameTriggers(inShip->mStrudelTriggers, inTriggerClass, inShip, inShip);
 }
+// The flying keys and the fire button each local pilot holds down, by the events seen, so that a
+// key held while the pilot waits for a ship (or its warp-in) acts on the ship once it comes. A
+// brain is only compared, never followed.
+enum : uint32
+{
+  kHeldThrust = 1u << 0,
+  kHeldLeft = 1u << 1,
+  kHeldRight = 1u << 2,
+  kHeldBack = 1u << 3,
+  kHeldFire = 1u << 4,
+};
+struct HeldPilotInput
+{
+  const SkirmishLocalHumanBrain* mBrain = nullptr;
+  uint32 mHeld = 0;
+};
+HeldPilotInput sHeldInput[4];
+
+HeldPilotInput* HeldInputOf(const SkirmishLocalHumanBrain* inBrain, bool inCreate)
+{
+  HeldPilotInput* freeSlot = nullptr;
+  for (HeldPilotInput& entry : sHeldInput)
+  {
+    if (entry.mBrain == inBrain)
+      return &entry;
+    if (!entry.mBrain && !freeSlot)
+      freeSlot = &entry;
+  }
+  if (!inCreate)
+    return nullptr;
+  // More local pilots than slots: the oldest entry gives way.
+  HeldPilotInput* slot = freeSlot ? freeSlot : &sHeldInput[0];
+  slot->mBrain = inBrain;
+  slot->mHeld = 0;
+  return slot;
+}
+
+uint32 HeldBitOf(int32 inPadCode)
+{
+  switch (inPadCode)
+  {
+    case 87: return kHeldThrust;
+    case 65: return kHeldLeft;
+    case 68: return kHeldRight;
+    case 83: return kHeldBack;
+    case ESPC_RightTrigger: return kHeldFire;
+    default: return 0;
+  }
+}
 }  // namespace
+
+void ZFForgetHeldPilotInput(const SkirmishLocalHumanBrain* inBrain)
+{
+  if (HeldPilotInput* entry = HeldInputOf(inBrain, false))
+    *entry = HeldPilotInput();
+}
+
+void SkirmishLocalHumanBrain::NoteHeldInput(int32 inCode, int32 inEventType)
+{
+  int32 code = inCode;
+  if (!MapKeyToPadCode(code))
+    return;
+  const uint32 bit = HeldBitOf(code);
+  if (!bit || (inEventType != EIET_Press && inEventType != EIET_Release))
+    return;
+  HeldPilotInput* entry = HeldInputOf(this, true);
+  if (inEventType == EIET_Press)
+    entry->mHeld |= bit;
+  else
+    entry->mHeld &= ~bit;
+}
+
+void SkirmishLocalHumanBrain::ApplyHeldInput(SkirmishShip* inShip)
+{
+  const HeldPilotInput* entry = HeldInputOf(this, false);
+  const uint32 held = entry ? entry->mHeld : 0;
+  if (!inShip || !held)
+    return;
+  mInputDirection.mX = (held & kHeldRight) ? 1.0f : ((held & kHeldLeft) ? -1.0f : 0.0f);
+  mInputDirection.mY = (held & kHeldThrust) ? 1.0f : ((held & kHeldBack) ? -1.0f : 0.0f);
+  // The frigate charges on a press of its own; the other ships fire while the button is held.
+  if ((held & kHeldFire) && (mIsMouseBeingUsedForInput || IsTriggerShip(inShip)) &&
+      !ZFIsOfClass(inShip, SkirmishMissileFrigate::sClass))
+  {
+    if (mAvatar)
+      mAvatar->mShotOrDied = 1;
+    inShip->mIsShooting = 1;
+  }
+}
 
 void ApplyDigitalAxis(int32 inEventType, float& ioAxis, float inValue)
 {
@@ -177,6 +265,8 @@ int32 SkirmishLocalHumanBrain::HandleInput(int32 inController, int32 inCode, int
 {
   (void)inController;
   (void)inValue;
+  // Seen with or without a ship: what is held when the next ship comes acts on it.
+  NoteHeldInput(inCode, inEventType);
   SkirmishShip* ship = GetShip();
   if (!ship || ship->mIsEMPd || ship->mIsWarping || ship->mDivingInfo.mIsDiving)
     return 0;

@@ -245,6 +245,7 @@ bool SkirmishLocalHumanBrain::IsHUDOnTop()
 
 void SkirmishLocalHumanBrain::Delete()
 {
+  ZFForgetHeldPilotInput(this);
   StopWormholeSound();
   ZFForgetPilotHints(this);
   mMiniMap.Shutdown();
@@ -312,6 +313,9 @@ void SkirmishLocalHumanBrain::OnMainEntityChanged()
     ZFNoteTestEvent(u"spawned");
   }
   ShowShipHint(ZFIsOfClass(ship, SkirmishShip::sClass) ? static_cast<SkirmishShip*>(ship) : nullptr);
+  // A key or button held while the pilot waited acts on the new ship, as it would have on the old.
+  if (ship && !ZFIsOfClass(ship, EscapePod::sClass))
+    ApplyHeldInput(GetShip());
   mSurvivalDeadCamShouldBeInterping = 0;
   ConfineMouseToReticle();
 }
@@ -526,6 +530,24 @@ void SkirmishLocalHumanBrain::ShowShipSelect()
   ZFNoteTestEvent(u"shipselect");
 }
 
+void SkirmishLocalHumanBrain::CloseShipSelect()
+{
+  mTimeToShowShipSelectScreen = 0.0f;
+  mCurrentlyShipSelecting = 0;
+  ZURenderView* view = gWindowManager ? gWindowManager->mMainWindow : nullptr;
+  if (!view)
+    return;
+  for (ZOUIScreen* screenTemplate : mShipSelectScreens)
+  {
+    for (int32 i = view->mUIStack.GetLength() - 1; screenTemplate && i >= 0; --i)
+    {
+      ZOUIScreen* screen = view->mUIStack[i];
+      if (ZURenderView::IsFromTemplate(screen, screenTemplate))
+        view->RemoveScreen(screen, 1);
+    }
+  }
+}
+
 void SkirmishLocalHumanBrain::SendVoicePackets()
 {
   ZUNetManager* manager = ZUNetManager::sInstance;
@@ -590,7 +612,9 @@ void SkirmishLocalHumanBrain::UpdateAvatarNetStats()
   else if (!mAvatar->mMainEntity && mTimeToShowShipSelectScreen != 0.0f && mTimeToShowShipSelectScreen < gGameTime)
   {
     mTimeToShowShipSelectScreen = 0.0f;
-    ShowShipSelect();
+    // A selection that falls due after the match ended would cover its end screen for good.
+    if (logic && logic->mGameStage == 1)
+      ShowShipSelect();
   }
   mMiniMap.Tick();
 }

@@ -537,6 +537,10 @@ public:
   void SetControlScheme(int32 inScheme);
   // The boost off, the triggers released and the four input vectors zeroed, for inShip.
   void ResetPilotInput(SkirmishShip* inShip);
+  // The flying keys and the fire button held down, noted from every event the brain is given
+  // (with or without a ship), and set on a new ship as if pressed on it.
+  void NoteHeldInput(int32 inCode, int32 inEventType);
+  void ApplyHeldInput(SkirmishShip* inShip);
   // The start of the tick: adjusted vectors and twin-stick fire.
   void ProcessPilotInput(SkirmishShip* inShip);
   void UpdateSteering();
@@ -546,6 +550,8 @@ public:
   void HandleBrainSpawnedLocally();
   void PushGameHUD();
   void ShowShipSelect();
+  // Takes the ship selection off the main window and forgets one that is due.
+  void CloseShipSelect();
   void UpdateCameraAndListener();
   // Listener 0 follows the ship (raised toward the map's ears height while the map flies), the
   // look inside a tube, or the avatar's last place without a ship.
@@ -639,6 +645,8 @@ void ZFChooseShipForPilot(SkirmishLocalHumanBrain* inBrain, ZEEntity* inTemplate
 bool ZFGameSupportsHints();
 // Drops inBrain's entry of the pilot hints' own table (PilotHints.cpp).
 void ZFForgetPilotHints(const SkirmishLocalHumanBrain* inBrain);
+// Drops what the brain was noted holding (the brain goes).
+void ZFForgetHeldPilotInput(const SkirmishLocalHumanBrain* inBrain);
 
 // The pilot's view from straight down leaned toward the horizontal travel of inVelocity: by
 // inTiltScale x 8192 angle units (eighths of a turn) at inAirSpeed and above, in proportion

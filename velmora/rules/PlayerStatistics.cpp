@@ -646,6 +646,9 @@ void SkirmishLocalHumanBrain::OnGameEnded()
   // The base removes the HUD, and with it the minimap's element.
   mMiniMap.Shutdown();
   ZOLocalBrain::OnGameEnded();
+  // The match is over: its ship selection leaves with the HUD, so the end's screen is the one
+  // on top, and none opens later.
+  CloseShipSelect();
 }
 
 void SkirmishLocalHumanBrain::ClearInputState(SkirmishShip* inShip)

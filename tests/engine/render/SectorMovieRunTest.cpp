@@ -53,7 +53,8 @@ constexpr int kHeight = 180;
 // CoopArenaPlay: each mode arena in play, its bots flying with their trails (so the pictures are
 // only written): the pilot's fighter lit at the centre, the minimap in the top left corner with
 // the ships and the capture point's ring (640 x 360); the two capture arenas 130 frames in, before
-// their first capture or empty ticket stock ends the game, the others 200.
+// their first capture ends the game (the ticket stocks raised after the load, so that a slow run
+// does not run them out and show the end's screen), the others 200.
 // BotArenaPlay: the deathmatch of ten, its bots flying past the pilot's fighter with their
 // trails (only written) 100 frames in, their first spawn brought to a second after the load.
 // The other arenas of the Play list, each with the pilot's ship lit at the centre (640 x 360):
@@ -212,7 +213,7 @@ const ZTSectorMovieRow kModeArenaMovieRows[] = {
     {"ConquestArena", kBotNames, 130, 20, true, 0, "ConquestArena.Fighter", nullptr, 640, 360, 0, nullptr,
      "ConquestArenaPlay"},
     {"TicketArena", kBotNames, 130, 20, true, 0, "TicketArena.Fighter", nullptr, 640, 360, 0, nullptr,
-     "TicketArenaPlay"},
+     "TicketArenaPlay", "loaded/1:SET Game mTeams.0.mScore 1000;loaded/2:SET Game mTeams.1.mScore 1000"},
     {"AssaultArena", kBotNames, 200, 20, true, 0, "AssaultArena.Fighter", nullptr, 640, 360, 0, nullptr,
      "AssaultArenaPlay"},
     {"CoopArena", kBotNames, 200, 20, true, 0, "CoopArena.Fighter", nullptr, 640, 360, 0, nullptr,
