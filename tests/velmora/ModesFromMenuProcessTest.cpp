@@ -277,7 +277,8 @@ TEST_F(ModesFromMenuProcessTest, EveryModeStartsFromThePlayListAndIsPlayedToItsE
        "300:SET Game mLivesLeft 1;330:SET Game mLivesLeft 1;331:SET Game mSpawnInvulnerableDuration 1;360:SUICIDE;"
        "420:SUICIDE;",
        "600.000000", 4, 2},
-      {"Coop", 5, "CoopArena", "", "60.000000", 0, -1},
+      // Co-op names no winner at its time-out, whatever the teams scored.
+      {"Coop", 5, "CoopArena", "", "60.000000", 0, 0},
       {"Duel", 6, "DuelArena", "", "60.000000", 2, 2, -1, "3.000000", 1},
       {"Fleet", 7, "FleetArena", "", "60.000000", 2, 2, -1, "3.000000", 1},
   };

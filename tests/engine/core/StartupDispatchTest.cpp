@@ -111,7 +111,6 @@ TEST_F(StartupDispatchTest, EachCommandLineLoadsItsSectorAndMakesItsNetworkCalls
       {u"host Alpha", 0, {u"loadSector Alpha"}, {"host"}, u""},
       // A host whose sector names nothing never opens.
       {u"host Gamma", 0, {}, {}, u"Gamma"},
-      {u"host", 0, {}, {"host"}, u""},
       {u"join 127.0.0.1", 0, {}, {"join 127.0.0.1"}, u""},
       {u"join 127.0.0.1 Alpha", 0, {}, {"join 127.0.0.1"}, u""},
       {u"xblhost Alpha", 0, {u"loadSector Alpha"}, {}, u""},
@@ -176,6 +175,31 @@ TEST_F(StartupDispatchTest, EachCommandLineLoadsItsSectorAndMakesItsNetworkCalls
   gExitCode = 0;
 }
 
+// A host that names no arena never opens the game port: it says an arena is needed, with the
+// words and sectors the program knows, and the run ends with status 2.
+TEST_F(StartupDispatchTest, HostWithoutAnArenaSaysSoAndOpensNothing)
+{
+  ZTestLogCapture log;
+  const auto holds = [&log](const std::string& inText) {
+    for (const std::u16string& line : log.Lines())
+      if (ZTestNarrow(line).find(inText) != std::string::npos)
+        return true;
+    return false;
+  };
+  mRecorded = Recorded();
+  gIsRunning = 1;
+  gExitCode = 0;
+  Dispatch(u"host", 0);
+  EXPECT_TRUE(mRecorded.mCommands.empty());
+  EXPECT_TRUE(mRecorded.mCalls.empty());
+  EXPECT_EQ(gIsRunning.load(), 0);
+  EXPECT_EQ(gExitCode, 2);
+  EXPECT_TRUE(holds("host needs an arena: name the sector to host, as in 'host <sector>'"));
+  EXPECT_TRUE(holds("; sectors: Alpha, Beta"));
+  gIsRunning = 1;
+  gExitCode = 0;
+}
+
 // A host nobody can reach ends the run with status 1 and loads nothing; the other words go on.
 TEST_F(StartupDispatchTest, HostThatCannotBindQuits)
 {
@@ -187,7 +211,7 @@ TEST_F(StartupDispatchTest, HostThatCannotBindQuits)
     int32 mExitCode;
   } const cases[] = {
       {u"host Alpha", {}, 0, 1},
-      {u"host", {}, 0, 1},
+      {u"host", {}, 0, 2},
       {u"join 127.0.0.1 Alpha", {}, 1, 0},
       {u"Beta", {u"loadSector Beta"}, 1, 0},
   };

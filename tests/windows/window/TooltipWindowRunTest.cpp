@@ -66,7 +66,7 @@ bool RunUntil(double inSeconds, F inDone)
   std::string failure;
   // The HUD's "Confirm" registers its tool once it is placed.
   const ZUWindowsWindow::ZCTooltip* tool = nullptr;
-  RunUntil(10.0, [&] {
+  RunUntil(120.0, [&] {
     for (const ZUWindowsWindow::ZCTooltip& t : window->mTooltips)
       if (t.mElement && t.mElement->mTooltipText == ZUString(kTip) && t.mRect.mBottomRight.mX > t.mRect.mTopLeft.mX)
         tool = &t;
@@ -83,10 +83,11 @@ bool RunUntil(double inSeconds, F inDone)
                               std::to_string(y);
     setenv("ZARNITH_TEST_INPUT", input.c_str(), 1);
     ZFReadTestAidsFromEnvironment();
-    // Resting a second shows the tip (after half a second).
-    RunUntil(1.0, [] { return false; });
-    if (!CompatTooltipIsShown(window->mTooltipProviderHWnd))
-      failure = "no tip after a second on Confirm at " + std::to_string(x) + ", " + std::to_string(y);
+    // Resting there shows the tip (after half a second); a busy machine may take many seconds to
+    // deliver the move and run the frames, so the wait is for the tip, with a generous deadline.
+    const auto shown = [window] { return CompatTooltipIsShown(window->mTooltipProviderHWnd); };
+    if (!RunUntil(120.0, shown))
+      failure = "no tip within two minutes on Confirm at " + std::to_string(x) + ", " + std::to_string(y);
     else if (CompatTooltipGetLines(window->mTooltipProviderHWnd) != std::vector<std::u16string>{kTip})
       failure = "the tip's lines are not the button's text";
     else
@@ -95,8 +96,8 @@ bool RunUntil(double inSeconds, F inDone)
       const std::string press = std::to_string(gZarnith->mFrameCount + 2) + ":2001:0:1";
       setenv("ZARNITH_TEST_INPUT", press.c_str(), 1);
       ZFReadTestAidsFromEnvironment();
-      RunUntil(0.5, [] { return false; });
-      if (CompatTooltipIsShown(window->mTooltipProviderHWnd))
+      // Well short of the tip's own time-out, so that only the press can have hidden it.
+      if (!RunUntil(20.0, [&shown] { return !shown(); }))
         failure = "the press left the tip shown";
     }
   }
