@@ -201,29 +201,28 @@ ZUString KnownWordsLine()
   return line;
 }
 
-// A word that should have named a sector names nothing: the person who typed it hears so, and
-// the run ends with status 2 before anything else starts.
-void ReportNoSector(const ZUString& inWord)
+// The command line named no sector to run: the person who typed it hears why and what the program
+// knows, and the run ends with status 2 before anything else starts.
+void ReportMissingSector(const ZUString& inMessage)
 {
-  const ZUString message = ZUString::Format(u"no sector named '%ls'", inWord.GetCString());
   const ZUString known = KnownWordsLine();
-  ZFPrintf(gTextWriter, u"%ls", message.GetCString());
+  ZFPrintf(gTextWriter, u"%ls", inMessage.GetCString());
   ZFPrintf(gTextWriter, u"%ls", known.GetCString());
-  ZFWriteErrorLine(message.GetCString());
+  ZFWriteErrorLine(inMessage.GetCString());
   ZFWriteErrorLine(known.GetCString());
   ZFRequestQuit(2);
 }
 
-// "host" named no sector at all: the same report and status as a word naming none.
+// A word that should have named a sector names nothing.
+void ReportNoSector(const ZUString& inWord)
+{
+  ReportMissingSector(ZUString::Format(u"no sector named '%ls'", inWord.GetCString()));
+}
+
+// "host" named no sector at all: an empty world would open the game port for nobody to play in.
 void ReportHostWithoutSector()
 {
-  const ZUString message(u"host needs an arena: name the sector to host, as in 'host <sector>'");
-  const ZUString known = KnownWordsLine();
-  ZFPrintf(gTextWriter, u"%ls", message.GetCString());
-  ZFPrintf(gTextWriter, u"%ls", known.GetCString());
-  ZFWriteErrorLine(message.GetCString());
-  ZFWriteErrorLine(known.GetCString());
-  ZFRequestQuit(2);
+  ReportMissingSector(ZUString(u"host needs an arena: name the sector to host, as in 'host <sector>'"));
 }
 
 // From ioPending on, the first word that names a container; words that name none are skipped

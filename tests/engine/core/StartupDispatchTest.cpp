@@ -23,6 +23,15 @@ struct Recorded
   std::vector<std::string> mCalls;  // "host", "join <address>", "find <join> <query>"
 };
 Recorded* sRecorded = nullptr;
+
+// Whether a captured log line holds inText.
+bool Holds(const ZTestLogCapture& inLog, const std::string& inText)
+{
+  for (const std::u16string& line : inLog.Lines())
+    if (ZTestNarrow(line).find(inText) != std::string::npos)
+      return true;
+  return false;
+}
 // What the recorded host call answers: whether the game port could be bound.
 bool sHostBinds = true;
 
@@ -145,12 +154,7 @@ TEST_F(StartupDispatchTest, EachCommandLineLoadsItsSectorAndMakesItsNetworkCalls
     SCOPED_TRACE("line '" + ZTestNarrow(c.mLine) + "' editor " + std::to_string(c.mEditor));
     mRecorded = Recorded();
     ZTestLogCapture log;
-    const auto holds = [&log](const std::string& inText) {
-      for (const std::u16string& line : log.Lines())
-        if (ZTestNarrow(line).find(inText) != std::string::npos)
-          return true;
-      return false;
-    };
+    const auto holds = [&log](const std::string& inText) { return Holds(log, inText); };
     gIsRunning = 1;
     gExitCode = 0;
     Dispatch(c.mLine.c_str(), c.mEditor);
@@ -180,12 +184,7 @@ TEST_F(StartupDispatchTest, EachCommandLineLoadsItsSectorAndMakesItsNetworkCalls
 TEST_F(StartupDispatchTest, HostWithoutAnArenaSaysSoAndOpensNothing)
 {
   ZTestLogCapture log;
-  const auto holds = [&log](const std::string& inText) {
-    for (const std::u16string& line : log.Lines())
-      if (ZTestNarrow(line).find(inText) != std::string::npos)
-        return true;
-    return false;
-  };
+  const auto holds = [&log](const std::string& inText) { return Holds(log, inText); };
   mRecorded = Recorded();
   gIsRunning = 1;
   gExitCode = 0;
