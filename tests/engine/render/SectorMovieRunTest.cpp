@@ -94,6 +94,9 @@ struct ZTSectorMovieRow
   const char* mName = nullptr;
   // Console lines by frame (ZARNITH_TEST_COMMANDS), when the picture needs them.
   const char* mTestCommands = nullptr;
+  // The last frame keyed to an event ("shipselect/20"), instead of mFrames from the start, where
+  // the picture is of something that opens after the load.
+  const char* mLastFrameKey = nullptr;
 };
 
 // Pixels of the middle 24 x 24 (raised by inRise rows) whose every colour channel is above 96 (a
@@ -132,7 +135,9 @@ TEST_P(SectorMovieRunTest, TheLastFrameMatchesTheReference)
   ZTProgramRun run;
   std::vector<std::string> settings = {"LP_NUM_THREADS=0", "ZARNITH_STARTUP_SECONDS=0",
                                        "ZARNITH_SCREENSHOT_PNG=1",
-                                       "ZARNITH_QUIT_AFTER_FRAMES=" + std::to_string(row.mFrames)};
+                                       "ZARNITH_QUIT_AFTER_FRAMES=" +
+                                           (row.mLastFrameKey ? std::string(row.mLastFrameKey)
+                                                              : std::to_string(row.mFrames))};
   if (row.mTestShip)
     settings.push_back(std::string("ZARNITH_TEST_SHIP=") + row.mTestShip);
   if (row.mTestInput)
@@ -201,7 +206,8 @@ const ZTSectorMovieRow kArenaMovieRows[] = {
      "ArmouryArenaOptions"},
     {"ArmouryArena", "", 150, 0, false, 0, "ArmouryArena.Fighter", "70:9:0:1;71:9:1:1;100:9:0:1;101:9:1:1", 640,
      480, 55, "ArmouryArenaScoreboard", "ArmouryArenaResults", "105:SET Game mGameDuration 1"},
-    {"SkirmishArena", "", 40, 0, false, 0, nullptr, nullptr, 800, 600, 0, nullptr, "SkirmishArenaShipSelect"},
+    {"SkirmishArena", "", 40, 0, false, 0, nullptr, nullptr, 800, 600, 0, nullptr, "SkirmishArenaShipSelect", nullptr,
+     "shipselect/20"},
 };
 
 // Names for the mode arenas' bots, four a faction and more.
