@@ -78,23 +78,6 @@ void FeedTestCommand()
   sTestCommands.RemoveAt(0);
 }
 
-// Reads a decimal below 2^32; false for anything else.
-bool ParseFrame(const ZChar* inBegin, const ZChar* inEnd, uint32& outFrame)
-{
-  if (inBegin == inEnd)
-    return false;
-  uint64 value = 0;
-  for (const ZChar* p = inBegin; p != inEnd; ++p)
-  {
-    if (*p < u'0' || *p > u'9')
-      return false;
-    value = value * 10 + static_cast<uint64>(*p - u'0');
-    if (value > 0xFFFFFFFFull)
-      return false;
-  }
-  outFrame = static_cast<uint32>(value);
-  return true;
-}
 
 bool Reject(const ZChar* inReason)
 {
@@ -127,7 +110,7 @@ bool ZFParseTestCommands(const ZChar* inText, ZUArray<ZCTestCommand>& outCommand
       const ZChar* lineStart = piece;
       if (colon != end && colon != piece && digits == colon)
       {
-        if (!ParseFrame(piece, colon, command.mFrame))
+        if (!ZFParseTestFrameNumber(piece, colon, command.mFrame))
           return Reject(u"a frame number does not fit in 32 bits");
         lineStart = colon + 1;
       }

@@ -30,23 +30,6 @@ bool IsLetter(ZChar inChar)
   return inChar >= u'a' && inChar <= u'z';
 }
 
-// A decimal below 2^32 spanning exactly inBegin to inEnd.
-bool ParseDecimal(const ZChar* inBegin, const ZChar* inEnd, uint32& outValue)
-{
-  if (inBegin == inEnd)
-    return false;
-  uint64 value = 0;
-  for (const ZChar* p = inBegin; p != inEnd; ++p)
-  {
-    if (!IsDigit(*p))
-      return false;
-    value = value * 10 + static_cast<uint64>(*p - u'0');
-    if (value > 0xFFFFFFFFull)
-      return false;
-  }
-  outValue = static_cast<uint32>(value);
-  return true;
-}
 }  // namespace
 
 int32 ZFFindTestEvent(const ZChar* inName, int32 inLength)
@@ -110,12 +93,12 @@ bool ZFParseTestFrameKey(const ZChar* inBegin, const ZChar* inEnd, ZCTestFrameKe
     if (key.mEvent < 0)
       return false;
     if (dot != slash &&
-        (!ParseDecimal(dot + 1, slash, key.mOccurrence) || key.mOccurrence < 1 ||
+        (!ZFParseTestFrameNumber(dot + 1, slash, key.mOccurrence) || key.mOccurrence < 1 ||
          key.mOccurrence > kMaxTestEventOccurrence))
       return false;
     inBegin = slash + 1;
   }
-  if (!ParseDecimal(inBegin, inEnd, key.mFrame))
+  if (!ZFParseTestFrameNumber(inBegin, inEnd, key.mFrame))
     return false;
   outKey = key;
   return true;
@@ -204,4 +187,22 @@ int64 ZFResolveTestFrameKey(const ZCTestFrameKey& inKey)
   }
   const int64 frame = base + inKey.mFrame;
   return frame > 0xFFFFFFFFll ? 0xFFFFFFFFll : frame;
+}
+
+// A decimal below 2^32 spanning exactly inBegin to inEnd.
+bool ZFParseTestFrameNumber(const ZChar* inBegin, const ZChar* inEnd, uint32& outValue)
+{
+  if (inBegin == inEnd)
+    return false;
+  uint64 value = 0;
+  for (const ZChar* p = inBegin; p != inEnd; ++p)
+  {
+    if (!IsDigit(*p))
+      return false;
+    value = value * 10 + static_cast<uint64>(*p - u'0');
+    if (value > 0xFFFFFFFFull)
+      return false;
+  }
+  outValue = static_cast<uint32>(value);
+  return true;
 }

@@ -58,3 +58,7 @@ void ZFNoteTestEvent(const ZChar* inName);
 int64 ZFGetTestEventFrame(int32 inEvent, uint32 inOccurrence);
 // The first frame inKey names, up to 2^32 - 1; -1 while its event has not happened.
 int64 ZFResolveTestFrameKey(const ZCTestFrameKey& inKey);
+
+// A decimal below 2^32 spanning exactly inBegin to inEnd (a test aid's frame number); false for
+// anything else.
+bool ZFParseTestFrameNumber(const ZChar* inBegin, const ZChar* inEnd, uint32& outValue);
