@@ -117,6 +117,35 @@ struct Scene
   }
 };
 
+// The pixels (A8R8G8B8) of a read-back copy for which inDrawn holds (0 when unreadable).
+template <class Drawn>
+int64_t DrawnPixels(IDirect3DTexture9* inCopy, UINT inWidth, UINT inHeight, Drawn inDrawn)
+{
+  IDirect3DSurface9* level = nullptr;
+  D3DLOCKED_RECT locked;
+  if (inCopy->GetSurfaceLevel(0, &level) != D3D_OK)
+    return 0;
+  if (level->LockRect(&locked, nullptr, D3DLOCK_READONLY) != D3D_OK)
+  {
+    level->Release();
+    return 0;
+  }
+  int64_t drawn = 0;
+  for (UINT y = 0; y < inHeight; ++y)
+  {
+    const uint8_t* row = static_cast<const uint8_t*>(locked.pBits) + size_t(y) * size_t(locked.Pitch);
+    for (UINT x = 0; x < inWidth; ++x)
+    {
+      uint32_t pixel;
+      std::memcpy(&pixel, row + size_t(x) * 4, 4);
+      drawn += inDrawn(pixel) ? 1 : 0;
+    }
+  }
+  level->UnlockRect();
+  level->Release();
+  return drawn;
+}
+
 const char* const kColorPixel = "float4 main(float4 c : COLOR0) : COLOR0 { return c; }";
 
 bool SkipWithoutGL(benchmark::State& ioState)
@@ -134,6 +163,7 @@ void BM_GLContextCreation(benchmark::State& ioState)
     return;
   setenv("MESA_SHADER_CACHE_DIR", ZARNITH_GL_SHADER_CACHE, 0);
   D3DSetBackEnd(ED3DBE_GL);
+  int64_t contexts = 0;
   for (auto _ : ioState)
   {
     IDirect3D9* d3d = Direct3DCreate9(D3D_SDK_VERSION);
@@ -148,10 +178,15 @@ void BM_GLContextCreation(benchmark::State& ioState)
       d3d->Release();
       break;
     }
+    // A device whose GL context answers with its renderer's name.
+    ioState.PauseTiming();
+    contexts += D3DGLGetDeviceInfo(device).mRenderer.empty() ? 0 : 1;
+    ioState.ResumeTiming();
     device->Release();
     d3d->Release();
   }
   ioState.SetItemsProcessed(ioState.iterations());
+  ioState.counters["contexts_made"] = double(contexts);
 }
 BENCHMARK(BM_GLContextCreation)->Unit(benchmark::kMillisecond);
 
@@ -163,6 +198,7 @@ void BM_GLFirstDraw(benchmark::State& ioState)
     return;
   bool cold = ioState.range(0) != 0;
   int serial = 0;
+  int64_t drawn = 0;
   for (auto _ : ioState)
   {
     ioState.PauseTiming();
@@ -181,11 +217,15 @@ void BM_GLFirstDraw(benchmark::State& ioState)
       break;
     }
     ioState.PauseTiming();
+    // The quad's colour is (u, v, 0.25, 1): opaque, a quarter blue.
+    drawn += DrawnPixels(copy, 64, 64, [](uint32_t inPixel)
+                         { return (inPixel >> 24) == 0xFFu && (inPixel & 0xFFu) >= 0x3Eu && (inPixel & 0xFFu) <= 0x42u; });
     copy->Release();
     scene.Close();
     ioState.ResumeTiming();
   }
   ioState.SetItemsProcessed(ioState.iterations());
+  ioState.counters["drawn_pixels"] = benchmark::Counter(double(drawn), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_GLFirstDraw)->Arg(1)->Arg(0)->ArgNames({"cold"})->Unit(benchmark::kMillisecond)->Iterations(10);
 
@@ -242,6 +282,21 @@ void BM_GL720pTexturedQuadAndReadBack(benchmark::State& ioState)
     scene.Close();
     return;
   }
+  // A grey texture, so the quad's pixels differ from the black clear.
+  IDirect3DSurface9* top = nullptr;
+  D3DLOCKED_RECT texels;
+  if (texture->GetSurfaceLevel(0, &top) == D3D_OK && top->LockRect(&texels, nullptr, 0) == D3D_OK)
+  {
+    for (UINT y = 0; y < 256; ++y)
+      for (UINT x = 0; x < 256; ++x)
+      {
+        const uint32_t grey = 0xFF808080u;
+        std::memcpy(static_cast<uint8_t*>(texels.pBits) + size_t(y) * size_t(texels.Pitch) + size_t(x) * 4, &grey, 4);
+      }
+    top->UnlockRect();
+  }
+  if (top)
+    top->Release();
   scene.mDevice->SetTexture(0, texture);
   scene.mDevice->SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_LINEAR);
   scene.mDevice->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_LINEAR);
@@ -251,6 +306,9 @@ void BM_GL720pTexturedQuadAndReadBack(benchmark::State& ioState)
     scene.Quad(-1, 1, 1, -1, 0xFFFFFFFFu);
     scene.ReadBack(copy);
   }
+  // The last frame as read back: the quad covers the whole target with the texture's grey.
+  ioState.counters["drawn_pixels"] =
+      double(DrawnPixels(copy, 1280, 720, [](uint32_t inPixel) { return inPixel == 0xFF808080u; }));
   texture->Release();
   copy->Release();
   scene.Close();
