@@ -1,7 +1,7 @@
 // The class binding from a fresh object model, as at start-up: reading the compiled-script
 // container and binding its types. BM_LoadEngineDataTypes binds the build's Engine.zo (and
 // Editor.zo): every engine class and record, counted as types and member checks; BM_BindModule
-// a generator-written module of N classes of 10 members each.
+// a generator-written module of N classes of 10 members each, counted as the classes bound.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -104,7 +104,7 @@ struct SyntheticModule
 
 void BM_BindModule(benchmark::State& ioState)
 {
-  const SyntheticModule module(static_cast<int32>(ioState.range(0)));
+  SyntheticModule module(static_cast<int32>(ioState.range(0)));
   const std::u16string file =
       ZBWide((std::filesystem::temp_directory_path() / "zarnith-bench-BenchModule.zo").string());
   ZBStartObjectModel();
@@ -124,6 +124,7 @@ void BM_BindModule(benchmark::State& ioState)
     ioState.SkipWithError("the synthetic container could not be written");
     return;
   }
+  int64_t bound = 0;
   for (auto _ : ioState)
   {
     ioState.PauseTiming();
@@ -132,12 +133,20 @@ void BM_BindModule(benchmark::State& ioState)
     ioState.ResumeTiming();
     ZFBindModule(module.Types(), "BindingBench");
     ioState.PauseTiming();
+    // The classes the binding found: each row's static points at its class.
+    bound = 0;
+    for (ZOClass*& bindingStatic : module.mStatics)
+    {
+      bound += bindingStatic ? 1 : 0;
+      bindingStatic = nullptr;
+    }
     ZBStopObjectModel();
     ioState.ResumeTiming();
   }
   std::error_code ignored;
   std::filesystem::remove(std::string(file.begin(), file.end()), ignored);
   ioState.SetItemsProcessed(ioState.iterations());
+  ioState.counters["classes_bound"] = double(bound);
 }
 BENCHMARK(BM_BindModule)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 }  // namespace

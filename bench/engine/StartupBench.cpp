@@ -16,6 +16,7 @@
 
 #include "engine/core/EngineStartup.h"
 #include "engine/core/MainLoop.h"
+#include "engine/core/Zarnith.h"
 #include "engine/ui/HeadlessDevice.h"
 #include "foundation/core/FrameClock.h"
 #include "testsuite/TestRunner.h"
@@ -190,10 +191,13 @@ void BM_MainLoopPass(benchmark::State& ioState)
   const int32 outcome = ZFStartProgram(kCommandLine);
   // A fixed step keeps the frame clock's broken-clock check out of a pass measured alone.
   gFixedFrameTime = 1.0f / 60.0f;
+  const uint32 firstFrame = gZarnith ? gZarnith->mFrameCount : 0;
   for (auto _ : ioState)
     ZFMainLoopPass(0);
   ioState.SetItemsProcessed(ioState.iterations());
   ioState.SetLabel("items: loop passes");
+  // The frames the engine counted: 0 when the program did not start.
+  ioState.counters["engine_frames"] = gZarnith ? double(gZarnith->mFrameCount - firstFrame) : 0.0;
   gFixedFrameTime = 0.0f;
   ZFRequestQuit(0);
   ZFEndProgram(outcome);

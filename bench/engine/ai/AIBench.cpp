@@ -161,6 +161,12 @@ void BM_StateMachineTick(benchmark::State& state)
   for (auto _ : state)
     instance.Tick();
   state.SetItemsProcessed(state.iterations());
+  // The state's tick triggers that fired on the last tick: each call starts the trigger's count
+  // of firings over, and only a firing counts.
+  int64 fired = 0;
+  for (ZOStrudelPiece* piece : only->mStrudels)
+    fired += static_cast<ZOStrudelTrigger*>(piece)->mPrevTriggers > 0 ? 1 : 0;
+  state.counters["triggers_fired"] = double(fired);
 }
 BENCHMARK(BM_StateMachineTick);
 } // namespace

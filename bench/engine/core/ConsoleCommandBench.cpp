@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/engine/world/WorldBench.h"
+#include "engine/core/ConsoleCommands.h"
 #include "engine/core/Zarnith.h"
 #include "engine/world/Universe.h"
 #include "foundation/object/Reflection.h"
@@ -22,15 +23,23 @@ ZOZarnith* ConsoleEngine()
   return gZarnith;
 }
 
-void BM_ExecuteCommand(benchmark::State& ioState, const ZChar* inLine)
+// "lines_run": the lines the engine object counted as given to it; "lines_taken", for a line past
+// the engine's own table, those a handler further down the chain said it took (the engine's own
+// words answer 0).
+void BM_ExecuteCommand(benchmark::State& ioState, const ZChar* inLine, bool inPastEngineTable)
 {
   ZOZarnith* engine = ConsoleEngine();
+  const uint32 firstLine = gExecutedCommandLines;
+  int64 taken = 0;
   for (auto _ : ioState)
-    benchmark::DoNotOptimize(engine->ExecuteCommand(inLine));
+    taken += engine->ExecuteCommand(inLine) ? 1 : 0;
   ioState.SetItemsProcessed(ioState.iterations());
+  ioState.counters["lines_run"] = double(gExecutedCommandLines - firstLine);
+  if (inPastEngineTable)
+    ioState.counters["lines_taken"] = double(taken);
 }
-BENCHMARK_CAPTURE(BM_ExecuteCommand, GETRES, u"GETRES")->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_ExecuteCommand, GJK, u"GJK")->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_ExecuteCommand, Reflection, u"GET Universe mNumberOfBotsToSpawn")
+BENCHMARK_CAPTURE(BM_ExecuteCommand, GETRES, u"GETRES", false)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_ExecuteCommand, GJK, u"GJK", true)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_ExecuteCommand, Reflection, u"GET Universe mNumberOfBotsToSpawn", true)
     ->Unit(benchmark::kMicrosecond);
 }  // namespace

@@ -51,6 +51,14 @@ void BM_SortObjectsByMember(benchmark::State& ioState)
     benchmark::DoNotOptimize(objects.GetBasePtr());
   }
   ioState.SetItemsProcessed(ioState.iterations());
+  // One more sort, untimed, read back: its entries, 0 when any pair is out of order.
+  ZUArray<ZOObject*> objects(unsorted);
+  ZFSortObjectsByMember(objects, member, 1);
+  int32 ordered = objects.GetLength();
+  for (int32 i = 1; i < objects.GetLength(); ++i)
+    if (static_cast<ZBScored*>(objects[i - 1])->mScore < static_cast<ZBScored*>(objects[i])->mScore)
+      ordered = 0;
+  ioState.counters["sorted_entries"] = double(ordered);
 }
 BENCHMARK(BM_SortObjectsByMember)->Arg(16)->Arg(64)->Arg(256)->Unit(benchmark::kMicrosecond);
 }  // namespace
