@@ -33,6 +33,11 @@ void BM_UpdateSources(benchmark::State& ioState)
   if (driver->mSources.GetLength() != count)
     ioState.SkipWithError("a playing source was reclaimed");
   ioState.SetItemsProcessed(ioState.iterations() * count);
+  // The updates the voices saw, per pass.
+  int64 updates = 0;
+  for (ZUAudioSource* source : driver->mSources)
+    updates += static_cast<ZTRecordingSource*>(source)->mUpdateCalls;
+  ioState.counters["voice_updates"] = benchmark::Counter(double(updates), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_UpdateSources)->Arg(64);
 
@@ -52,13 +57,18 @@ void BM_SoundGraphCreateSource(benchmark::State& ioState)
   for (int32 i = 0; i < 4; ++i)
     ZTSoundGraph::Link(mix, i, graph.AddParam(names[i], data));
   graph.Finish();
+  const int liveBefore = ZTRecordingSource::sLive;
+  int64 voices = 0;
   for (auto _ : ioState)
   {
     ZUAudioSource* source = graph.mSound->CreateSource(1, nullptr);
+    voices += ZTRecordingSource::sLive - liveBefore;
     driver->DestroySource(source);
   }
   data->SetIsRoot(false);
   ioState.SetItemsProcessed(ioState.iterations());
+  // The driver's voices each source was made of (one per parameter node).
+  ioState.counters["voices_made"] = benchmark::Counter(double(voices), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_SoundGraphCreateSource);
 
@@ -74,6 +84,7 @@ void BM_ImportWav(benchmark::State& ioState)
   std::fwrite(bytes.data(), 1, bytes.size(), file);
   std::fclose(file);
   const std::u16string wide(path.begin(), path.end());
+  int64 playable = 0;
   for (auto _ : ioState)
   {
     ZORawSoundData* data = ZFImportRawSoundData(wide.c_str(), nullptr);
@@ -83,11 +94,14 @@ void BM_ImportWav(benchmark::State& ioState)
       break;
     }
     ioState.PauseTiming();
+    playable += int64(data->mCachedSoundByteCount);
     data->SetIsGarbage(true);
     ZFCollectGarbage();
     ioState.ResumeTiming();
   }
   ioState.SetBytesProcessed(int64_t(ioState.iterations()) * int64_t(bytes.size()));
+  // The sample bytes each import made playable.
+  ioState.counters["playable_bytes"] = benchmark::Counter(double(playable), benchmark::Counter::kAvgIterations);
   std::remove(path.c_str());
 }
 BENCHMARK(BM_ImportWav)->Unit(benchmark::kMillisecond);
@@ -138,6 +152,15 @@ void LoopbackMix(benchmark::State& ioState, bool inPitchEach)
         CompatAudioSubmitSlice(voice, slice);
     ioState.ResumeTiming();
   }
+  // The samples the output took from the voices, per mix.
+  uint64_t played = 0;
+  for (CompatAudioVoice* voice : voices)
+  {
+    uint64_t samples = 0;
+    CompatAudioGetVoiceState(voice, nullptr, &samples);
+    played += samples;
+  }
+  ioState.counters["voice_samples"] = benchmark::Counter(double(played), benchmark::Counter::kAvgIterations);
   for (CompatAudioVoice* voice : voices)
     CompatAudioDestroyVoice(voice);
   CompatAudioDestroyEngine(engine);
@@ -196,6 +219,7 @@ void BM_DriverTick(benchmark::State& ioState)
   }
   if (driver->GetActiveVoiceCount() != ioState.range(0))
     ioState.SkipWithError("a source lost its voice");
+  ioState.counters["active_voices"] = double(driver->GetActiveVoiceCount());
   delete driver;
   gAudioDriver = saved;
   data->SetIsRoot(false);
@@ -220,6 +244,7 @@ void BM_Audio3DCalc(benchmark::State& ioState)
   CompatAudio3DSettings settings;
   settings.mMatrixCoefficients = matrix;
   float x = 0.0f;
+  matrix[0] = matrix[1] = 0.0f;
   for (auto _ : ioState)
   {
     x = x > 50.0f ? -50.0f : x + 0.25f;
@@ -228,6 +253,8 @@ void BM_Audio3DCalc(benchmark::State& ioState)
     benchmark::DoNotOptimize(matrix);
   }
   ioState.SetItemsProcessed(ioState.iterations());
+  // The last emitter's gain to the two speakers: within the curve's reach, never 0.
+  ioState.counters["speaker_gain"] = double(matrix[0] + matrix[1]);
 }
 BENCHMARK(BM_Audio3DCalc);
 }  // namespace
