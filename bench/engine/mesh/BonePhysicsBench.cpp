@@ -129,10 +129,28 @@ void Pose(benchmark::State& ioState, bool inPhysics)
     donk->AddToPhysics();
     donk->SetPhysicsInfluence(0.5f);
   }
+  // Every bone's object-space transform starts as the identity, which no bone of the chain keeps
+  // once posed: the bones posed are those that left it.
+  for (ZCMatrix& bone : donk->mObjectSpaceBoneTransforms)
+    bone.SetIdentity();
   for (auto _ : ioState)
   {
     donk->UpdateBoneTransforms();
     benchmark::DoNotOptimize(donk->mVertTransformBoneMatrix.GetBasePtr());
+  }
+  // The bones the pose placed, and with physics the actors it read them from.
+  ZCMatrix identity;
+  identity.SetIdentity();
+  int32 posed = 0;
+  for (const ZCMatrix& bone : donk->mObjectSpaceBoneTransforms)
+    posed += std::memcmp(bone.mElements, identity.mElements, sizeof(identity.mElements)) != 0 ? 1 : 0;
+  ioState.counters["bones_posed"] = double(posed);
+  if (inPhysics)
+  {
+    int32 actors = 0;
+    for (void* actor : donk->mPhActors)
+      actors += actor ? 1 : 0;
+    ioState.counters["bone_actors"] = double(actors);
   }
   donk->RemoveFromPhysics();
   donk->SetIsRoot(false);

@@ -64,17 +64,23 @@ void BM_RenderUnitsOf60000Vertices(benchmark::State& ioState)
   ZBEngineWorld();
   D3DRecordingDevice* device = Device();
   ZORigidMesh* mesh = GridMesh(245);  // 60,025 vertices
+  int64 triangles = 0;
   for (auto _ : ioState)
   {
     mesh->DestroyRenderUnits();
     mesh->CreatePlatformResources();
     ioState.PauseTiming();
     device->GetRecorder().ClearCalls();
+    // The triangles the new units draw, with their buffers made.
+    for (const ZCRigidMeshRenderUnit* unit : mesh->mRigidMeshRenderUnits)
+      if (unit && unit->mVertexBuffer && unit->mIndexBuffer)
+        triangles += unit->mPrimitiveCount;
     ioState.ResumeTiming();
   }
   mesh->DestroyRenderUnits();
   mesh->SetIsRoot(false);
   ioState.SetItemsProcessed(ioState.iterations());
+  ioState.counters["unit_triangles"] = benchmark::Counter(double(triangles), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_RenderUnitsOf60000Vertices)->Unit(benchmark::kMillisecond);
 

@@ -7,11 +7,13 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
 
 #include "bench/common/ObjectModelBench.h"
+#include "bench/engine/render/BackBufferProbe.h"
 #include "bench/engine/render/BenchMaterials.h"
 #include "bench/engine/render/GLBenchDevice.h"
 #include "compat/CompatText.h"
@@ -123,6 +125,30 @@ void DrawFrame()
   post_effects_bench::Finish();
 }
 
+// The back buffer's pixels equal (inEqual) or unequal to inColour, read back; 0 when unreadable.
+int64 BackBufferPixels(uint32_t inColour, bool inEqual)
+{
+  // Made once and kept, as the device's other probes are.
+  static IDirect3DSurface9* probe = ZBMakeBackBufferProbe();
+  if (!probe)
+    return 0;
+  int64 count = 0;
+  D3DLOCKED_RECT locked = {};
+  if (gD3DDevice->GetRenderTargetData(gBackBuffer, probe) == D3D_OK &&
+      probe->LockRect(&locked, nullptr, D3DLOCK_READONLY) == D3D_OK)
+  {
+    for (int32 y = 0; y < kHeight; ++y)
+      for (int32 x = 0; x < kWidth; ++x)
+      {
+        uint32_t pixel = 0;
+        std::memcpy(&pixel, static_cast<const uint8_t*>(locked.pBits) + y * locked.Pitch + x * 4, 4);
+        count += (pixel == inColour) == inEqual ? 1 : 0;
+      }
+    probe->UnlockRect();
+  }
+  return count;
+}
+
 // On the GL device the engine's GL benchmarks share (a process holds one engine device).
 bool Start()
 {
@@ -174,6 +200,8 @@ void BM_SkinnedDraw20Donks1280x720(benchmark::State& ioState)
   for (auto _ : ioState)
     DrawFrame();
   ioState.SetItemsProcessed(ioState.iterations());
+  // The last frame's pixels the donks covered (the clear is opaque black).
+  ioState.counters["drawn_pixels"] = double(BackBufferPixels(0xFF000000u, false));
 }
 BENCHMARK(BM_SkinnedDraw20Donks1280x720)->Unit(benchmark::kMillisecond);
 
@@ -190,6 +218,7 @@ void BM_SkinnedDrawReadBackAlone(benchmark::State& ioState)
     post_effects_bench::Finish();
   }
   ioState.SetItemsProcessed(ioState.iterations());
+  ioState.counters["cleared_pixels"] = double(BackBufferPixels(0xFF000000u, true));
 }
 BENCHMARK(BM_SkinnedDrawReadBackAlone)->Unit(benchmark::kMillisecond);
 }  // namespace skinned_draw_bench

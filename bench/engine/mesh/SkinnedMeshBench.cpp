@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstring>
 
 #include <vector>
 
@@ -95,6 +96,20 @@ ZOSkinnedMeshDonk* Donk(ZOSkinnedMesh* inMesh)
     donk->mParentSpaceBoneTransforms.Append(m);
   }
   return donk;
+}
+
+// The bones whose parent-space transform differs from inStart: those the network posed.
+int32 BonesMovedFrom(const ZOSkinnedMeshDonk* inDonk, const ZCMatrix& inStart)
+{
+  int32 moved = 0;
+  for (const ZCMatrix& bone : inDonk->mParentSpaceBoneTransforms)
+    for (int32 e = 0; e < 16; ++e)
+      if (std::fabs(bone.mElements[e] - inStart.mElements[e]) > 1e-5f)
+      {
+        ++moved;
+        break;
+      }
+  return moved;
 }
 
 void FillVertices(benchmark::State& ioState, int32 inShapes)
@@ -223,12 +238,15 @@ void BM_EvaluateNetwork60Bones4Players(benchmark::State& ioState)
   ZOSkinnedMeshDonk* donk = Donk(mesh);
   ZO3DAnimNetwork* network = FourPlayerNetwork();
   network->Bind(donk);
+  const ZCMatrix start = donk->mParentSpaceBoneTransforms[0];
   gFrameDeltaTime = 1.0f / 60.0f;
   for (auto _ : ioState)
   {
     network->Evaluate();
     benchmark::DoNotOptimize(donk->mParentSpaceBoneTransforms.GetBasePtr());
   }
+  // Every bone starts from the same transform (Donk), which the players' samples replace.
+  ioState.counters["bones_posed"] = double(BonesMovedFrom(donk, start));
   network->m3DAnimSet->SetIsRoot(false);
   network->SetIsRoot(false);
   donk->SetIsRoot(false);
@@ -305,6 +323,10 @@ void DonkFrame(benchmark::State& ioState, bool inSkin)
     device->GetRecorder().ClearCalls();
     benchmark::DoNotOptimize(donk->mVertTransformBoneMatrix.GetBasePtr());
   }
+  // The mesh's bones all rest at the same parent-space step, which the players' samples replace.
+  ZCMatrix rest;
+  rest.SetFromTranslation(ZCVector3(0.1f, 0.0f, 0.0f));
+  ioState.counters["bones_posed"] = double(BonesMovedFrom(donk, rest));
   network->m3DAnimSet->SetIsRoot(false);
   network->SetIsRoot(false);
   donk->SetIsRoot(false);
