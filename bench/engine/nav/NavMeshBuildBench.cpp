@@ -165,6 +165,7 @@ void BM_MergeFaces(benchmark::State& ioState)
   }
   triangles.RebuildAdjacency();
   ZCNavMeshBuilder builder = {};
+  int32 merged = 0;
   for (auto _ : ioState)
   {
     ioState.PauseTiming();
@@ -174,8 +175,16 @@ void BM_MergeFaces(benchmark::State& ioState)
     ioState.ResumeTiming();
     builder.MergeFaces(mesh, lists, true, true);
     benchmark::DoNotOptimize(mesh.mFaces.GetLength());
+    // A face merged into its neighbour stays in the list, inactive.
+    ioState.PauseTiming();
+    merged = 0;
+    for (const ZCNavMeshFace& face : mesh.mFaces)
+      merged += face.mIsActive ? 0 : 1;
+    ioState.ResumeTiming();
   }
   ioState.SetItemsProcessed(ioState.iterations());
+  // The faces one merge took away.
+  ioState.counters["faces_merged"] = double(merged);
 }
 BENCHMARK(BM_MergeFaces)->Unit(benchmark::kMillisecond);
 }  // namespace

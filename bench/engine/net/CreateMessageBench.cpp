@@ -101,6 +101,15 @@ struct CreateModel
 
   ZEEntity* mSource;
   ZEEntity* mTarget;
+  // The members the reads left in the target as the source has them.
+  int32 DecodedMembers() const
+  {
+    int32 same = 0;
+    for (ZCMemberVar* member : mMembers)
+      same += member->IsValueEqual(mTarget, mSource) ? 1 : 0;
+    return same;
+  }
+
   ZCMemberVar* mMembers[5];
 };
 

@@ -1,6 +1,8 @@
-// The three timings of a message benchmark, for any model with Encode(ZUPacketOutputStream&) and
-// Decode(data, size) -> bool (false: the message was refused): one message built into an output
-// stream of 1024 bytes, one read, and both. Items are messages, bytes the message's bytes.
+// The three timings of a message benchmark, for any model with Encode(ZUPacketOutputStream&),
+// Decode(data, size) -> bool (false: the message was refused) and DecodedMembers() (the members
+// of its target that hold the source's values): one message built into an output stream of 1024
+// bytes, one read, and both. Items are messages, bytes the message's bytes; "message_bytes" the
+// bytes each message took in its stream, "members_decoded" the members a read carried.
 #pragma once
 
 #include <benchmark/benchmark.h>
@@ -21,6 +23,7 @@ void ZBEncodeMessages(benchmark::State& ioState)
   }
   ioState.SetItemsProcessed(ioState.iterations());
   ioState.SetBytesProcessed(bytes);
+  ioState.counters["message_bytes"] = benchmark::Counter(double(bytes), benchmark::Counter::kAvgIterations);
 }
 
 template <class Model>
@@ -36,6 +39,7 @@ void ZBDecodeMessages(benchmark::State& ioState)
   }
   ioState.SetItemsProcessed(ioState.iterations());
   ioState.SetBytesProcessed(int64(ioState.iterations()) * out.GetSize());
+  ioState.counters["members_decoded"] = double(model.DecodedMembers());
 }
 
 template <class Model>
@@ -53,4 +57,6 @@ void ZBEncodeDecodeMessages(benchmark::State& ioState)
   }
   ioState.SetItemsProcessed(ioState.iterations());
   ioState.SetBytesProcessed(bytes);
+  ioState.counters["message_bytes"] = benchmark::Counter(double(bytes), benchmark::Counter::kAvgIterations);
+  ioState.counters["members_decoded"] = double(model.DecodedMembers());
 }

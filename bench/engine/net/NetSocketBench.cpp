@@ -20,19 +20,26 @@ void SendAndReceiveFrames(benchmark::State& ioState, ECSBackend inBackend)
   uint8 payload[1200] = {};
   uint8 buffer[1500];
   int64 datagrams = 0;
+  int64 received = 0;
   for (auto _ : ioState)
   {
     for (int32 i = 0; i < kPerFrame; ++i)
       target.Send(from, payload, sizeof(payload), nullptr);
     for (int32 got = 0; got < kPerFrame;)
     {
-      if (!ZFIsSocketError(ZFPlatformReceiveFrom(to, buffer, sizeof(buffer), nullptr)))
+      const int32 read = ZFPlatformReceiveFrom(to, buffer, sizeof(buffer), nullptr);
+      if (!ZFIsSocketError(read))
+      {
         ++got;
+        received += read;
+      }
     }
     datagrams += kPerFrame;
   }
   ioState.SetItemsProcessed(datagrams);
   ioState.SetBytesProcessed(datagrams * int64(sizeof(payload)));
+  // The bytes the receiving socket handed over, per frame.
+  ioState.counters["received_bytes"] = benchmark::Counter(double(received), benchmark::Counter::kAvgIterations);
   ZFCloseSocket(to);
   ZFCloseSocket(from);
   CSResetMemoryLink();

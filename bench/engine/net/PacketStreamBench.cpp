@@ -62,6 +62,15 @@ struct ReplicaModel
 
   ZTReplica* mSource;
   ZTReplica* mTarget;
+  // The members the reads left in the target as the source has them.
+  int32 DecodedMembers() const
+  {
+    int32 same = 0;
+    for (ZCMemberVar* member : mMembers)
+      same += member->IsValueEqual(mTarget, mSource) ? 1 : 0;
+    return same;
+  }
+
   ZCMemberVar* mMembers[3];
 };
 
