@@ -3,6 +3,7 @@
 // of the noisy nozzle with four octaves, and one envelope step of a flow controller.
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -21,18 +22,23 @@ ZCFloatUserFunction MakeCurve8Keys()
   return function;
 }
 
+// The curve's values (0 to 49 over its keys): their mean is the counter "mean_value". The inputs
+// start inside the first span, where a single evaluation is already above 0.
 template <class Function>
 void RunCurve(benchmark::State& state, const Function& inFunction)
 {
-  float input = 0.0f;
+  float input = 0.5f;
+  double sum = 0.0;
   for (auto _ : state)
   {
     const float value = inFunction.Evaluate(input);
     benchmark::DoNotOptimize(value);
+    sum += value;
     input += 0.0731f;
     if (input > 8.0f)
       input = 0.0f;
   }
+  state.counters["mean_value"] = benchmark::Counter(sum, benchmark::Counter::kAvgIterations);
 }
 }  // namespace
 
@@ -69,15 +75,18 @@ static void BM_Noise3D(benchmark::State& state, int32 inOctaves)
   ZCMatrix origin;
   origin.SetIdentity();
   ZCVector3 point(0.1f, 0.2f, 0.3f);
+  double magnitude = 0.0;
   for (auto _ : state)
   {
     const float value = spec.Evaluate3D(point, origin);
     benchmark::DoNotOptimize(value);
+    magnitude += std::fabs(value);
     point.mX += 0.37f;
     point.mY += 0.11f;
   }
   ZCNoiseSpec::FreeNoiseTables();
   state.SetItemsProcessed(state.iterations());
+  state.counters["mean_magnitude"] = benchmark::Counter(magnitude, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK_CAPTURE(BM_Noise3D, 4octaves, 4);
 
@@ -95,11 +104,15 @@ static void BM_AsrUpdate(benchmark::State& state)
   asr.mMaxLoopPause = 0.3f;
   asr.Init();
   asr.Trigger();
+  double levels = 0.0;
   for (auto _ : state)
   {
     const float level = asr.Update(1.0f / 60.0f);
     benchmark::DoNotOptimize(level);
+    levels += level;
   }
   state.SetItemsProcessed(state.iterations());
+  // The envelope's mean level: 0 for an envelope that never rose.
+  state.counters["mean_level"] = benchmark::Counter(levels, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_AsrUpdate);

@@ -114,6 +114,10 @@ void BM_ParticleUnitTick(benchmark::State& ioState)
       scene->mUnits[u]->Tick(scene->mData[u]);
   }
   ioState.SetItemsProcessed(ioState.iterations() * int64_t(kUnitCount) * kPerUnit);
+  int64_t alive = 0;
+  for (const ZUParticleSimpleSpriteUnitData* data : scene->mData)
+    alive += data->mLiveCount;
+  ioState.counters["particles_alive"] = double(alive);
 }
 BENCHMARK(BM_ParticleUnitTick)->Unit(benchmark::kMillisecond);
 
@@ -125,6 +129,9 @@ void Fill(benchmark::State& ioState, bool inSorted)
   view.mLocation = ZCVector3(10.0f, 20.0f, 300.0f);
   for (ZOParticleUnit* unit : scene->mUnits)
     unit->mUsedMaterialFlags = 0x2;
+  // What an earlier run filled does not count for this one.
+  for (ZUParticleSimpleSpriteUnitData* data : scene->mData)
+    data->mFilledRecordCount = 0;
   for (auto _ : ioState)
   {
     for (size_t u = 0; u < scene->mUnits.size(); ++u)
@@ -133,6 +140,11 @@ void Fill(benchmark::State& ioState, bool inSorted)
   }
   scene->mSystem->mRequiresSorting = 0;
   ioState.SetItemsProcessed(ioState.iterations() * int64_t(kUnitCount) * kPerUnit);
+  // The instance records the last fill wrote.
+  int64_t filled = 0;
+  for (const ZUParticleSimpleSpriteUnitData* data : scene->mData)
+    filled += data->mFilledRecordCount;
+  ioState.counters["records_filled"] = double(filled);
 }
 
 void BM_FillVertexData(benchmark::State& ioState)

@@ -94,8 +94,23 @@ void BM_TickerFrame(benchmark::State& ioState)
     WaitForParticleTicker();
   }
   ioState.SetItemsProcessed(ioState.iterations() * int64_t(kSystemCount) * kPerSystem);
+  // The instance records the ticker filled for the last frame.
+  int64_t filled = 0;
+  for (ZOParticleSystemDonk* donk : sDonks)
+    for (ZUParticleUnitDataBase* data : donk->mParticleSystemData.mUnitData)
+      if (data && data->mLastFilledFrame == gParticleEngineFrameCount)
+        filled += data->mFilledRecordCount;
+  ioState.counters["records_filled"] = double(filled);
 }
 BENCHMARK(BM_TickerFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The donks' passes the ticker made, counted by its pass hook (the ticker's thread alone writes
+// it; WaitForParticleTicker orders the reads after).
+int64_t sTickerPasses = 0;
+void CountTickerPass()
+{
+  ++sTickerPasses;
+}
 
 void BM_QueueDrain(benchmark::State& ioState)
 {
@@ -104,13 +119,17 @@ void BM_QueueDrain(benchmark::State& ioState)
   static std::vector<ZOParticleSystemDonk*> sDonks;
   while (int32(sDonks.size()) < count)
     sDonks.push_back(MakeDonk(0));
+  const ZFParticleTickerPassHook savedHook = gParticleTickerPassHook.exchange(&CountTickerPass);
+  sTickerPasses = 0;
   for (auto _ : ioState)
   {
     for (int32 i = 0; i < count; ++i)
       QueueParticleSystemTick(sDonks[size_t(i)]);
     WaitForParticleTicker();
   }
+  gParticleTickerPassHook = savedHook;
   ioState.SetItemsProcessed(ioState.iterations() * count);
+  ioState.counters["donks_drained"] = benchmark::Counter(double(sTickerPasses), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_QueueDrain)->Arg(799)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
