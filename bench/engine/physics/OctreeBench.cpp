@@ -114,19 +114,25 @@ std::vector<ZCVector3> QueryPoints(int32 inCount)
   return points;
 }
 
-// A fresh tree built from inDonks per iteration (its deletion untimed).
+// A fresh tree built from inDonks per iteration (its deletion untimed). "donks_in_tree": the
+// donks the last tree took (each knows the node holding it until the tree goes).
 void TimeBuilds(benchmark::State& ioState, const std::vector<ZOVisibleDonk*>& inDonks)
 {
+  int64_t held = 0;
   for (auto _ : ioState)
   {
     ZUDynOctreeNode* tree = new ZUDynOctreeNode;
     for (ZOVisibleDonk* donk : inDonks)
       tree->AddDonk(donk);
     ioState.PauseTiming();
+    held = 0;
+    for (ZOVisibleDonk* donk : inDonks)
+      held += donk->mOctreeNode ? 1 : 0;
     delete tree;
     ioState.ResumeTiming();
   }
   ioState.SetItemsProcessed(ioState.iterations() * int64_t(inDonks.size()));
+  ioState.counters["donks_in_tree"] = double(held);
 }
 
 void BM_OctreeBuild(benchmark::State& ioState)
@@ -236,6 +242,20 @@ void MoveFrame(benchmark::State& ioState, bool inUpdateTree)
     benchmark::ClobberMemory();
   }
   ioState.SetItemsProcessed(ioState.iterations() * int64_t(donks.size()));
+  // How far the boxes went, per donk and frame; with the tree, the donks held by a node that
+  // holds their moved box.
+  double moved = 0.0;
+  int64_t placed = 0;
+  for (size_t i = 0; i < donks.size(); ++i)
+  {
+    const ZOVisibleDonk* donk = donks[i];
+    moved += double((donk->mWorldSpaceBoundingBox.mMin - startBoxes[i].mMin).GetLength());
+    placed += donk->mOctreeNode && donk->mOctreeNode->mNodeBounds.ContainsBox(donk->mWorldSpaceBoundingBox) ? 1 : 0;
+  }
+  ioState.counters["move_per_frame"] =
+      donks.empty() ? 0.0 : moved / double(donks.size()) / double(ioState.iterations());
+  if (inUpdateTree)
+    ioState.counters["donks_placed"] = double(placed);
   // The later benchmarks take the donks where they were made.
   for (size_t i = 0; i < donks.size(); ++i)
     donks[i]->mWorldSpaceBoundingBox = startBoxes[i];

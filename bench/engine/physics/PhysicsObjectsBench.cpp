@@ -42,12 +42,16 @@ void CreateAndRelease(benchmark::State& ioState, ZCCollisionShapeDescription& io
   ZCMatrix pose;
   pose.SetIdentity();
   pose.mElements[11] = 100.0f;
+  int64_t shapes = 0;
   for (auto _ : ioState)
   {
     void* actor = ZPhCreateActor(scene, &ioShapes, nullptr, pose, 0, 0, ZCVector3(0.0f, 0.0f, 0.0f));
     benchmark::DoNotOptimize(actor);
+    shapes += actor ? static_cast<ZUPhysicsActor*>(actor)->GetShapeCount() : 0;
     ZPhReleaseActor(actor);
   }
+  // The shapes the runtime gave each actor (none when it refused them).
+  ioState.counters["actor_shapes"] = benchmark::Counter(double(shapes), benchmark::Counter::kAvgIterations);
 }
 
 void BM_CreateActorBox(benchmark::State& ioState)

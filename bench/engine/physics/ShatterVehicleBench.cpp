@@ -274,6 +274,13 @@ VehicleEntity* DrivingCar()
   return car;
 }
 
+// What the last tick read from the wheels and gave the motor: the car rolls under full throttle.
+void DriveCounters(benchmark::State& ioState)
+{
+  ioState.counters["engine_rpm"] = double(gVehicleRPM);
+  ioState.counters["wheel_mph"] = double(gVehicleSpeedMPH);
+}
+
 void BM_VehicleTick(benchmark::State& ioState)
 {
   VehicleEntity* car = DrivingCar();
@@ -289,6 +296,7 @@ void BM_VehicleTick(benchmark::State& ioState)
     benchmark::DoNotOptimize(gVehicleRPM);
   }
   ioState.SetItemsProcessed(ioState.iterations());
+  DriveCounters(ioState);
 }
 BENCHMARK(BM_VehicleTick);
 
@@ -308,6 +316,7 @@ void BM_VehicleTickAndStep(benchmark::State& ioState)
     ZPhStepSceneBlocking(scene, 1.0f / 60.0f);
   }
   ioState.SetItemsProcessed(ioState.iterations());
+  DriveCounters(ioState);
 }
 BENCHMARK(BM_VehicleTickAndStep);
 }  // namespace shatter_vehicle_bench
