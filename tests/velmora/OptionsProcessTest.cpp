@@ -4,7 +4,7 @@
 // through the pilot's option texts; Escape (Back) saves the profile settings and closes the menu
 // and Escape again resumes. Tab shows the scoreboard and Tab takes it off. When the time runs out
 // the results come up and Enter (on "Main menu") returns to the start sector's main menu. A second
-// run on the same tree starts on the front end, where no pilot exists: its main menu's "Options"
+// run on the same tree starts on the front end, whose pilot has no ship: its main menu's "Options"
 // shows every changed option (the profile and the engine's settings kept them, not memory), and a
 // volume and a key changed there read back at once. A third run starts with the options both
 // earlier runs changed, then plays a 2-second match whose results return to the main menu by
@@ -167,8 +167,8 @@ TEST(OptionsProcessTest, EveryOptionChangesInAMatchAndOnTheFrontEndAndSurvivesAR
                              "Pushing screen based on MainMenu"});
   EXPECT_TRUE(InOrder(first, lines));
 
-  // The front end, no pilot: Down four times from "Deathmatch" to "Options" and Enter; the rows
-  // read, the front end's rows worked and read again; Back saves.
+  // The front end, its pilot without a ship: Down four times from "Deathmatch" to "Options" and
+  // Enter; the rows read, the front end's rows worked and read again; Back saves.
   input = Key(60, 40) + Key(66, 40) + Key(72, 40) + Key(78, 40) + Key(90, 13);
   frame = 115;
   for (const OptionRow& row : kRows)

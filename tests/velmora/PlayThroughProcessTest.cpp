@@ -172,8 +172,7 @@ TEST_F(PlayThroughProcessTest, ThePilotFliesAgainAfterDyingInEveryMode)
       // Survival's HUD is its own graphic (score and lives), without the pilot's bars; its pilot
       // has two lives and the next ship comes without a selection.
       {"Survival", 4, "", "GET Player mBrain.mHUDScreen.mIsVisible"},
-      // Co-op is left out for now: its first selection, opened as the load hands over, at times
-      // takes no Enter at all, and the run then waits out its whole budget. That fault is open.
+      {"Coop", 5, "", kBarsRead},
       {"Duel", 6, "", kBarsRead},
       {"Fleet", 7, "", kBarsRead},
       {"MainMenuDuel", -1, "", kBarsRead},

@@ -32,6 +32,7 @@
 #include "foundation/object/ObjectIterators.h"
 #include "engine/world/Universe.h"
 #include "foundation/core/FrameClock.h"
+#include "foundation/core/PlatformThreadManager.h"
 #include "foundation/core/TextWriter.h"
 #include "foundation/core/WideText.h"
 #include "foundation/io/IniCache.h"
@@ -497,6 +498,17 @@ void SkirmishLocalHumanBrain::PushGameHUD()
 
 void SkirmishLocalHumanBrain::ShowShipSelect()
 {
+  // The first selection is asked for on a threaded load's thread (the pilot spawns in the
+  // sector's PostSectorLoad) while the main thread goes on ticking and drawing the screens: the
+  // screen could run its first frame before its graphic is handed the ships (no slot filled, no
+  // button hilighted, so Enter did nothing), and the graphic's globals would change under the
+  // scripts the main thread runs. It opens on the pilot's first tick on the main thread instead.
+  if (gThreadManager && !ZFIsMainThread())
+  {
+    mShouldShipSelect = 1;
+    return;
+  }
+  mShouldShipSelect = 0;
   mDurationThatLastEscapePodLived = 0.0f;
   SkirmishGameLogic* logic = ZFGetSkirmishGameLogic();
   const int32 offset = logic ? logic->mHackShipSelectScreenOffset : 0;
@@ -534,6 +546,7 @@ void SkirmishLocalHumanBrain::CloseShipSelect()
 {
   mTimeToShowShipSelectScreen = 0.0f;
   mCurrentlyShipSelecting = 0;
+  mShouldShipSelect = 0;
   ZURenderView* view = gWindowManager ? gWindowManager->mMainWindow : nullptr;
   if (!view)
     return;
@@ -578,6 +591,14 @@ void SkirmishLocalHumanBrain::UpdateAvatarNetStats()
   if (!mAvatar)
     return;
   SendVoicePackets();
+  if (mShouldShipSelect)
+  {
+    // A selection asked for during the load; the match may have ended or a ship come since.
+    mShouldShipSelect = 0;
+    ZOGameLogic* current = ZFGetCurrentGameLogic();
+    if (!mAvatar->mMainEntity && current && current->mGameStage == 1)
+      ShowShipSelect();
+  }
   ZFTickShipSelectStandIn(this);
   SkirmishShip* ship = GetShip();
   if (!mAvatar->mMainEntity)

@@ -549,6 +549,8 @@ public:
   // Life.
   void HandleBrainSpawnedLocally();
   void PushGameHUD();
+  // Off the main thread (a threaded load spawning the pilot) it only notes the selection as due
+  // (mShouldShipSelect); the pilot's next tick opens it.
   void ShowShipSelect();
   // Takes the ship selection off the main window and forgets one that is due.
   void CloseShipSelect();

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <thread>
 
 #include "engine/core/Zarnith.h"
 #include "engine/net/NetManager.h"
@@ -12,6 +13,7 @@
 #include "engine/render/DisplaySettings.h"
 #include "engine/world/GameConfiguration.h"
 #include "engine/world/Teams.h"
+#include "foundation/core/PlatformThreadManager.h"
 #include "foundation/io/IniCache.h"
 #include "foundation/object/NamedObjectRegistry.h"
 #include "tests/common/LogCapture.h"
@@ -159,6 +161,47 @@ TEST_F(HumanBrainLifeTest, ShipSelectionOpensHalfASecondAfterTheCountdown)
     EXPECT_EQ(mBrain->IsShipSelectScreenUp() != 0, s.open) << s.at;
   }
   EXPECT_FLOAT_EQ(mBrain->mTimeToShowShipSelectScreen, 0.0f);
+}
+
+// The first selection is asked for on a threaded load's thread while the main thread goes on
+// ticking the screens: a screen opened there could run its first frame before its graphic had
+// the ships, hilight none and take no Enter. It opens on the pilot's next tick on the main
+// thread instead, unless the match has ended meanwhile.
+TEST_F(HumanBrainLifeTest, ASelectionAskedForOnTheLoadThreadOpensOnTheMainThread)
+{
+  const bool ownsManager = gThreadManager == nullptr;
+  if (ownsManager)
+  {
+    ZFCreateThreadManager();
+    gThreadManager->CreateManagerLock();
+  }
+  mBrain->mShipSelectScreens.Append(MakeScreenTemplate());
+  mAvatar->mFaction = 1;
+  mBrain->HandleShipDestroyed();
+  const struct
+  {
+    int32 stage;
+    bool opens;
+  } cases[] = {{1, true}, {2, false}};
+  for (const auto& c : cases)
+  {
+    mSkirmish->mGameStage = c.stage;
+    std::thread load([this] { mBrain->ShowShipSelect(); });
+    load.join();
+    EXPECT_EQ(mBrain->IsShipSelectScreenUp(), 0) << c.stage;
+    EXPECT_EQ(mBrain->mShouldShipSelect, 1) << c.stage;
+    mBrain->UpdateAvatarNetStats();
+    EXPECT_EQ(mBrain->IsShipSelectScreenUp() != 0, c.opens) << c.stage;
+    EXPECT_EQ(mBrain->mCurrentlyShipSelecting != 0, c.opens) << c.stage;
+    EXPECT_EQ(mBrain->mShouldShipSelect, 0) << c.stage;
+    mBrain->CloseShipSelect();
+  }
+  if (ownsManager)
+  {
+    // The registry may have taken a lock from this manager.
+    gNamedObjectRegistry.ReleaseLock();
+    ZFDestroyThreadManager();
+  }
 }
 
 TEST_F(HumanBrainLifeTest, NoHUDWhileTeamsWereJustSwapped)
