@@ -122,6 +122,27 @@ TEST_F(AssaultTest, TheFirstRoundsEndSetsUpTheNextRound)
   EXPECT_EQ(mAssault->GetPregameMenu(), nullptr);
 }
 
+// The round-over screen shows the countdown a script keeps in mTimeUntilAutoSwitchSides as whole
+// seconds still to wait; a value no countdown can hold shows 0.
+TEST_F(AssaultTest, TheRoundOverCountdownShowsWholeSecondsLeft)
+{
+  const struct
+  {
+    float mLeft;
+    const char16_t* mShown;
+  } cases[] = {
+      {10.0f, u"10"}, {9.2f, u"10"}, {0.5f, u"1"}, {0.0f, u"0"}, {-3.0f, u"0"},
+      {std::numeric_limits<float>::quiet_NaN(), u"0"}, {std::numeric_limits<float>::infinity(), u"0"},
+  };
+  for (const auto& c : cases)
+  {
+    mAssault->mTimeUntilAutoSwitchSides = c.mLeft;
+    ZUString shown;
+    ASSERT_EQ(mAssault->GetMemberVarAsString(u"SwitchSidesIn", shown), 1) << c.mLeft;
+    EXPECT_EQ(shown, ZUString(c.mShown)) << c.mLeft;
+  }
+}
+
 TEST_F(AssaultTest, ANewHostPlaysOnFromItsLogicsRound)
 {
   // A client in the second round: its universe never counted the first round's end.
