@@ -448,6 +448,11 @@ void SkirmishAssaultGameLogic::HandleGameEnd(int32 inReason, ZUString inWinnerNa
   }
 
   const int32 winner = mCurrentRoundNumber == 0 ? 0 : DecideWinner();
+  // The rounds decide the winner, whatever ended the last one: the results name that side (a
+  // client has the name the host picked).
+  if (running && winner > 0 && ZFIsAuthority())
+    if (ZOTeam* team = FindTeamByFaction(winner))
+      inWinnerName = team->mTeamName;
   SkirmishCapturePointGameLogic::HandleGameEnd(inReason, inWinnerName, winner);
   if (!running || !gUniverse)
     return;

@@ -67,6 +67,11 @@ TEST_F(AssaultTest, TheLastRoundDecidesByPointsThenBySpeed)
       {2, 10.0f, 3, 500.0f, 2},
       {1, 500.0f, 0, 0.0f, 1},
   };
+  // The results name the winning side; a draw keeps the name the end came with.
+  ASSERT_EQ(mAssault->CreateTeams(), 2);
+  mAssault->mTeams[0]->mTeamName = u"Arv";
+  mAssault->mTeams[1]->mTeamName = u"Ket";
+  const ZUString names[] = {ZUString(u"NoOne"), ZUString(u"Arv"), ZUString(u"Ket")};
   for (const auto& c : cases)
   {
     mUniverse->mAssaultRoundNumber = 1;
@@ -82,6 +87,7 @@ TEST_F(AssaultTest, TheLastRoundDecidesByPointsThenBySpeed)
     mAssault->HandleGameEnd(0, ZUString(u"NoOne"), 0);
     EXPECT_EQ(mAssault->mWinnerFaction, c.mWinner) << c.mFirstPoints << "@" << c.mFirstTime << " vs "
                                                     << c.mSecondPoints << "@" << c.mSecondTime;
+    EXPECT_EQ(mAssault->mWinnerName, names[c.mWinner]);
     EXPECT_EQ(mAssault->mFirstRoundPointsTaken, c.mFirstPoints);
     EXPECT_EQ(mUniverse->mAssaultRoundNumber, 0);
     EXPECT_FALSE(mUniverse->mSwapAssaultFactions);
