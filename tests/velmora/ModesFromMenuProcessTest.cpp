@@ -47,17 +47,23 @@ std::string MenuClick(int inFrame, int inX, int inY)
 // A match on this machine alone goes back to the start sector ten seconds after its end (the
 // results return by themselves), and each mode ends at a frame of its own: the end is read in
 // rounds, each opening with the logic's avatar template (its arena's, which no other read names),
-// then the length, the reason, the winner's faction, both teams' scores and the number of bots.
+// then the length, the reason, the winner's faction, both teams' scores (for a mode of rounds, the
+// points each round took, which decide it) and the number of bots.
 // Rounds start at frame 200 (the arena has loaded) and come every 15 frames (3 s at the rows' 0.2 s
 // step).
 constexpr int kModeFirstRound = 200;
 constexpr int kModeRoundEvery = 15;
 constexpr int kModeRounds = 32;
 
-std::string ModeEndRounds()
+std::string ModeEndRounds(bool inRounds)
 {
-  const char* const reads[] = {"mAvatarTemplate", "mGameDuration", "mGameEndReason", "mWinnerFaction",
-                               "mTeams.0.mScore", "mTeams.1.mScore", "mMasterBrain.mAIBrains.Length"};
+  const char* const reads[] = {"mAvatarTemplate",
+                               "mGameDuration",
+                               "mGameEndReason",
+                               "mWinnerFaction",
+                               inRounds ? "mFirstRoundPointsTaken" : "mTeams.0.mScore",
+                               inRounds ? "mSecondRoundPointsTaken" : "mTeams.1.mScore",
+                               "mMasterBrain.mAIBrains.Length"};
   std::string commands;
   for (int round = 0; round < kModeRounds; ++round)
   {
@@ -133,6 +139,9 @@ struct MenuRun
   std::string mFrameSeconds = "0.0166667";
   // The ship the pilot chooses on the arena's selection screen (none: no choice made).
   std::string mTestShip;
+  // When set, the run quits after this key (an event's "E/N") instead of after mFrames, which
+  // then only bounds the wait.
+  std::string mQuitAfter;
 };
 
 // What a run left: whether it ended by itself with status 0, its log and terminal output, and the
@@ -161,7 +170,8 @@ protected:
       std::vector<std::string> environment = Environment(tree, "");
       environment.push_back("ZARNITH_STARTUP_SECONDS=0");
       environment.push_back("ZARNITH_FIXED_FRAME_SECONDS=" + run.mFrameSeconds);
-      environment.push_back("ZARNITH_QUIT_AFTER_FRAMES=" + std::to_string(run.mFrames));
+      environment.push_back("ZARNITH_QUIT_AFTER_FRAMES=" +
+                            (run.mQuitAfter.empty() ? std::to_string(run.mFrames) : run.mQuitAfter));
       environment.push_back("ZARNITH_TEST_INPUT=" + run.mInput);
       environment.push_back("ZARNITH_TEST_COMMANDS=" + run.mCommands);
       if (!run.mTestShip.empty())
@@ -213,7 +223,7 @@ TEST_F(MatchSettingsFromMenuProcessTest, ReachTheArenasLogicThroughTheGameOption
   const MenuRunResult result = RunAll({{"Settings", "BotArena", 400, OpenList(0) + clicks,
                                         "350:GET Game mGameDuration;351:GET Game mMaxTeamScore;"
                                         "352:GET Game mBotDifficulty;353:GET Universe mGameOptions.0.mIndex",
-                                        kSmallWindow, "0.0166667", ""}})[0];
+                                        kSmallWindow, "0.0166667", "", ""}})[0];
   EXPECT_TRUE(result.mEndedWell) << Why(result);
   EXPECT_NE(result.mLog.find("Trigger Commander: MODEDEATHMATCH"), std::string::npos) << Why(result);
   EXPECT_EQ(result.mValues, (std::vector<std::string>{"120.000000", "3", "Normal", "2"})) << Why(result);
@@ -223,7 +233,8 @@ TEST_F(MatchSettingsFromMenuProcessTest, ReachTheArenasLogicThroughTheGameOption
 // match length its logic took, and the end it must reach: the reason and the winner's faction, or
 // -1 when the scores decide it (a time-out: the higher team's faction, 0 for a tie). A row whose
 // bots score at their own pace may name a second reason it accepts, and the winner's score at a
-// score-goal end (reason 2); a row may name the number of bots its arena holds at the end.
+// score-goal end (reason 2); a row may name the number of bots its arena holds at the end, and
+// the number of its rounds, each a load of its arena (the end read is the last round's).
 struct ModeRow
 {
   const char* mName;
@@ -236,6 +247,7 @@ struct ModeRow
   int mOrReason = -1;
   const char* mGoalScore = nullptr;
   int mBots = -1;
+  int mRounds = 1;
 };
 
 class ModesFromMenuProcessTest : public MenuRunTest
@@ -248,7 +260,8 @@ class ModesFromMenuProcessTest : public MenuRunTest
 // first: conquest's first capture (the pilot spawns in the point, whose capture the console makes
 // a two-second one), the ticket arena's drained tickets (drained five a second by the console).
 // Assault takes its round length from its own table (the length option is not its): the console
-// cuts both rounds to thirty seconds (the second round's from the universe's cache). Survival has
+// cuts both rounds to thirty seconds (the second round's from the universe's cache); between them
+// the round-over screen counts ten seconds down and the arena loads again. Survival has
 // no clock: the console leaves its pilot one life, two suicides end it, and the waves' faction (2)
 // wins. The console lines that
 // shorten a mode repeat until surely after the arena's load. The deathmatch arena's ten bots
@@ -272,7 +285,7 @@ TEST_F(ModesFromMenuProcessTest, EveryModeStartsFromThePlayListAndIsPlayedToItsE
       {"Assault", 3, "AssaultArena",
        "300:SET Game mGameDuration 30;301:SET Universe mGameDurationCache 30;350:SET Game mGameDuration 30;351:SET "
        "Universe mGameDurationCache 30;400:SET Game mGameDuration 30;401:SET Universe mGameDurationCache 30;",
-       "30.000000", 0, -1},
+       "30.000000", 0, -1, -1, nullptr, -1, 2},
       {"Survival", 4, "SurvivalArena",
        "300:SET Game mLivesLeft 1;330:SET Game mLivesLeft 1;331:SET Game mSpawnInvulnerableDuration 1;360:SUICIDE;"
        "420:SUICIDE;",
@@ -293,7 +306,7 @@ TEST_F(ModesFromMenuProcessTest, EveryModeStartsFromThePlayListAndIsPlayedToItsE
     run.mInput = OpenList(0) + MenuClick(120, 287, 72) + MenuClick(140, 287, 72) + MenuClick(160, 287, 72) +
                  MenuClick(180, 287, 116) + MenuClick(200, 287, 116) + MenuClick(220, 287, 116) +
                  MenuClick(240, 76, y);
-    run.mCommands = MergeByFrame(row.mCommands, ModeEndRounds());
+    run.mCommands = MergeByFrame(row.mCommands, ModeEndRounds(row.mRounds > 1));
     run.mConfig = kSmallWindow;
     run.mFrameSeconds = "0.2";
     // The arena's selection screen waits for the pilot's choice: the first ship, as its button would.
@@ -311,6 +324,15 @@ TEST_F(ModesFromMenuProcessTest, EveryModeStartsFromThePlayListAndIsPlayedToItsE
     EXPECT_NE(result.mLog.find("LoadNextGame LocalOnlyMode LoadSector"), std::string::npos) << Why(result);
     EXPECT_NE(result.mLog.find("ZOGameLogic::HandleGameEnd"), std::string::npos) << Why(result);
     EXPECT_NE(result.mOutput.find("velmora: match over, "), std::string::npos) << Why(result);
+    size_t loads = 0;
+    for (size_t at = result.mLog.find("Done loading sector " + std::string(row.mSector)); at != std::string::npos;
+         at = result.mLog.find("Done loading sector " + std::string(row.mSector), at + 1))
+      ++loads;
+    EXPECT_EQ(loads, static_cast<size_t>(row.mRounds)) << "loads of the arena" << Why(result);
+    if (row.mRounds > 1)
+    {
+      EXPECT_NE(result.mLog.find("Pushing screen based on RoundOver"), std::string::npos) << Why(result);
+    }
     const std::vector<std::string> end = LastModeEndRound(result.mLog, row.mSector);
     ASSERT_EQ(end.size(), 6u) << "no read of the ended game while it showed" << Why(result);
     EXPECT_EQ(end[0], row.mLength) << Why(result);
@@ -319,12 +341,13 @@ TEST_F(ModesFromMenuProcessTest, EveryModeStartsFromThePlayListAndIsPlayedToItsE
       EXPECT_EQ(end[1], std::to_string(row.mReason)) << Why(result);
     }
     int winner = row.mWinner;
+    const float score0 = std::stof(end[3]);
+    const float score1 = std::stof(end[4]);
     if (winner < 0)
-    {
-      const float score0 = std::stof(end[3]);
-      const float score1 = std::stof(end[4]);
       winner = score0 == score1 ? 0 : (score0 > score1 ? 1 : 2);
-    }
+    // Rounds that took the same points, some, are decided by their last point's time.
+    if (row.mRounds > 1 && score0 == score1 && score0 > 0)
+      winner = std::stoi(end[2]);
     if (row.mGoalScore && end[1] == "2")
     {
       EXPECT_EQ(std::max(std::stof(end[3]), std::stof(end[4])), std::stof(row.mGoalScore))
@@ -353,7 +376,7 @@ TEST_F(MatchSettingsFromMenuProcessTest, AreKeptAcrossAMatch)
                             "403:SET Game mGameDuration 1;950:GET Game MatchLength;951:GET Game mMaxTeamScore;"
                             "952:GET Game mBotDifficulty";
   const MenuRunResult result = RunAll({{"Kept", "DuelArena", 1000, OpenList(0) + clicks + again, reads, kSmallWindow,
-                                        "0.05", "DuelArena.Fighter"}})[0];
+                                        "0.05", "DuelArena.Fighter", ""}})[0];
   EXPECT_TRUE(result.mEndedWell) << Why(result);
   EXPECT_NE(result.mLog.find("Trigger Commander: MODEDUEL"), std::string::npos) << Why(result);
   EXPECT_NE(result.mLog.find("ZOGameLogic::HandleGameEnd"), std::string::npos) << Why(result);
@@ -375,8 +398,9 @@ TEST_F(MatchSettingsFromMenuProcessTest, AreKeptAcrossAMatch)
 // timed mode must still run (stage 1) at a read whose game clock shows two minutes or more; the
 // reads come every 50 frames from frame 650, by when the arena has long loaded. Survival stops
 // its clock and is the pilot's to make long: a pilot who only sits in the ship is shot down, and
-// the last of its lives ends the game. Its lives and gentle first wave keep such a pilot in the
-// game at least 90 s: it must run at frame 300 and still at frame 750.
+// the last of its lives ends the game. Its calm before the first wave, its lives and the waves'
+// pace must keep such a pilot in the game two minutes: the game still runs 600 frames (120 s of
+// game time) after the pilot's first ship came.
 struct DefaultRow
 {
   const char* mName;
@@ -408,10 +432,11 @@ TEST_F(DefaultMatchLengthsProcessTest, EveryRoadsBotMatchLastsTwoMinutes)
   std::string reads = "300:GET Game mGameStage;";
   for (int frame = 650; frame <= 900; frame += 50)
     reads += std::to_string(frame) + ":GET Game mGameStage;" + std::to_string(frame + 1) + ":GET Game mGameTime;";
+  const std::string untimedReads = "spawned.1/600:GET Game mGameStage;spawned.1/601:GET Game mLivesLeft";
   std::vector<MenuRun> runs;
   for (const DefaultRow& r : rows)
-    runs.push_back({std::string("Default") + r.mName, r.mSector, kFrames, r.mInput, reads, kSmallWindow, "0.2",
-                    std::string(r.mSector) + ".Fighter"});
+    runs.push_back({std::string("Default") + r.mName, r.mSector, kFrames, r.mInput, r.mTimed ? reads : untimedReads,
+                    kSmallWindow, "0.2", std::string(r.mSector) + ".Fighter", r.mTimed ? "" : "spawned.1/610"});
   const std::vector<MenuRunResult> results = RunAll(runs);
   for (size_t i = 0; i < runs.size(); ++i)
   {
@@ -423,10 +448,9 @@ TEST_F(DefaultMatchLengthsProcessTest, EveryRoadsBotMatchLastsTwoMinutes)
     const std::vector<std::string>& values = result.mValues;
     if (!r.mTimed)
     {
-      // The read at frame 300, then a stage and a clock (0) every 50 frames from 650 on.
-      ASSERT_EQ(values.size(), 13u) << "the arena had not loaded by frame 300" << Why(result);
-      EXPECT_EQ(values[0], "1") << Why(result);
-      EXPECT_EQ(values[5], "1") << "the game ended within 90 s" << Why(result);
+      // The stage and the lives left, 120 s after the first ship.
+      ASSERT_EQ(values.size(), 2u) << "no read 600 frames after the first ship" << Why(result);
+      EXPECT_EQ(values[0], "1") << "the game ended within 120 s (lives left " << values[1] << ")" << Why(result);
       continue;
     }
     bool lasted = false;

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 #include <regex>
 #include <string>
@@ -227,22 +228,69 @@ TEST_F(PlayThroughProcessTest, ThePilotFliesAgainAfterDyingInEveryMode)
 // and, in a second run, while the pilot is dead: 1.4 s after the death, when the arena's 1 s
 // respawn time has passed and the selection is due half a second later. The end's screen comes,
 // no selection covers it, and ten seconds later the run is on the main menu again by itself.
+// Assault's first round ends the same way on the selection: its round-over screen counts ten
+// seconds down, the arena loads again for the second round with the sides exchanged (the first
+// faction attacked, now the second does), and that round's end is the match's.
+struct EndRow
+{
+  PlayRun mRun;
+  int mRounds;
+};
+
+// The frame of inLog's line "Test event <inEvent> at frame F"; -1 when there is none.
+long EventFrame(const std::string& inLog, const std::string& inEvent)
+{
+  const std::string mark = "Test event " + inEvent + " at frame ";
+  const size_t at = inLog.find(mark);
+  return at == std::string::npos ? -1 : std::strtol(inLog.c_str() + at + mark.size(), nullptr, 10);
+}
+
 TEST_F(PlayThroughProcessTest, AMatchThatEndsWhileThePilotWaitsShowsItsEndAndReturns)
 {
   const std::string start = StartMatch(1);
   const std::string keep = "shipselect.1/1:SET Game mMaxPlayerScore 0;";
-  const std::vector<PlayRun> runs = {
-      {"EndOnSelection", start, keep + "shipselect.1/20:SET Game mGameDuration 1", "menu.2/5"},
-      {"EndWhileDead", start + Tap("shipselect.1", 10, kKeyEnter),
-       keep + "spawned.1/10:SUICIDE;died.1/14:SET Game mGameDuration 1", "menu.2/5"},
+  const std::vector<EndRow> rows = {
+      {{"EndOnSelection", start, keep + "shipselect.1/20:SET Game mGameDuration 1", "menu.2/5"}, 1},
+      {{"EndWhileDead", start + Tap("shipselect.1", 10, kKeyEnter),
+        keep + "spawned.1/10:SUICIDE;died.1/14:SET Game mGameDuration 1", "menu.2/5"},
+       1},
+      {{"AssaultRounds", StartMatch(3),
+        "shipselect.1/20:GET Game mAttackingFaction;shipselect.1/21:SET Game mGameDuration 1;"
+        "shipselect.2/20:GET Game mAttackingFaction;shipselect.2/21:GET Game mCurrentRoundNumber;"
+        "shipselect.2/22:SET Game mGameDuration 1",
+        "menu.2/5"},
+       2},
   };
+  std::vector<PlayRun> runs;
+  for (const EndRow& row : rows)
+    runs.push_back(row.mRun);
   const std::vector<PlayRunResult> results = RunAll(runs);
+  static const std::regex number("[0-9]+");
   for (size_t i = 0; i < runs.size(); ++i)
   {
     const PlayRunResult& result = results[i];
     SCOPED_TRACE(runs[i].mName);
     EXPECT_TRUE(result.mEndedWell) << Why(result);
-    const size_t ended = result.mLog.find("ZOGameLogic::HandleGameEnd");
+    const std::string last = "gameend." + std::to_string(rows[i].mRounds) + " ";
+    if (rows[i].mRounds == 2)
+    {
+      // Round 1 ends on its round-over screen; the arena loads again only after the countdown's
+      // ten seconds (100 frames of 0.1 s), and round 2 has the other attacker.
+      const size_t first = result.mLog.find("Test event gameend.1 ");
+      ASSERT_NE(first, std::string::npos) << Why(result);
+      const size_t roundOver = result.mLog.find("Pushing screen based on RoundOver", first);
+      EXPECT_NE(roundOver, std::string::npos) << "no round-over screen" << Why(result);
+      const size_t reload = result.mLog.find("Done loading sector AssaultArena", first);
+      ASSERT_NE(reload, std::string::npos) << "the second round did not load" << Why(result);
+      EXPECT_LT(roundOver, reload) << Why(result);
+      const long ended = EventFrame(result.mLog, "gameend.1");
+      const long loaded = EventFrame(result.mLog, "loaded.3");
+      EXPECT_GE(loaded - ended, 100) << "round 1 ended at frame " << ended << ", round 2 loaded at " << loaded;
+      EXPECT_EQ(LinesAfter(result.mLog, result.mLog.find("Done loading sector AssaultArena"), number),
+                (std::vector<std::string>{"1", "2", "1"}))
+          << "attacker in round 1, attacker and round number in round 2" << Why(result);
+    }
+    const size_t ended = result.mLog.find("Test event " + last);
     ASSERT_NE(ended, std::string::npos) << Why(result);
     EXPECT_NE(result.mOutput.find("velmora: match over, time ran out: no winner"), std::string::npos) << Why(result);
     const size_t shown = result.mLog.find("Pushing screen based on MatchOver", ended);

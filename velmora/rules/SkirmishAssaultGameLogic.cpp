@@ -20,6 +20,7 @@
 #include "foundation/core/FoundationInit.h"
 #include "foundation/core/GlobalFunctions.h"
 #include "foundation/core/Random.h"
+#include "foundation/core/WideText.h"
 #include "foundation/io/IniCache.h"
 #include "foundation/object/ObjectIterators.h"
 #include "foundation/platform/PlatformFunctions.h"
@@ -447,6 +448,11 @@ void SkirmishAssaultGameLogic::HandleGameEnd(int32 inReason, ZUString inWinnerNa
   }
 
   const int32 winner = mCurrentRoundNumber == 0 ? 0 : DecideWinner();
+  // The rounds decide the winner, whatever ended the last one: the results name that side (a
+  // client has the name the host picked).
+  if (running && winner > 0 && ZFIsAuthority())
+    if (ZOTeam* team = FindTeamByFaction(winner))
+      inWinnerName = team->mTeamName;
   SkirmishCapturePointGameLogic::HandleGameEnd(inReason, inWinnerName, winner);
   if (!running || !gUniverse)
     return;
@@ -484,6 +490,17 @@ void SkirmishAssaultGameLogic::HandleGameEnd(int32 inReason, ZUString inWinnerNa
     for (ZOUIScreen* screen = view->GetTopScreen(); screen; screen = view->GetScreenBelow(screen))
       screen->FireCommanderTriggers(ZUString(u"STARTASSAULTSWITCHTEAMSTIMER"));
   }
+}
+
+int SkirmishAssaultGameLogic::GetMemberVarAsString(const ZChar* inPath, ZUString& outValue)
+{
+  if (!inPath || ZFStrICmp(inPath, u"SwitchSidesIn") != 0)
+    return SkirmishCapturePointGameLogic::GetMemberVarAsString(inPath, outValue);
+  // Seconds still to wait, rounded up; a value a script set out of range shows as 0.
+  const float left = mTimeUntilAutoSwitchSides;
+  const int32 seconds = left > 0.0f && left < 1.0e6f ? static_cast<int32>(std::ceil(left)) : 0;
+  outValue = ZUString::Format(u"%d", seconds);
+  return 1;
 }
 
 int64 SkirmishAssaultGameLogic::GetScoreboardPropertyValue(ZOAvatar* inAvatar, int32 inScoreboardID,

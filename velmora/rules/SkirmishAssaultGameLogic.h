@@ -56,6 +56,9 @@ public:
   // The skirmish version, then the round's point and its time.
   void HandlePointCaptured(ZEEntity* inVolume) override;
   int64 GetScoreboardPropertyValue(ZOAvatar* inAvatar, int32 inScoreboardID, int32 inPropertyID) override;
+  // "SwitchSidesIn": the round-over countdown (mTimeUntilAutoSwitchSides) in whole seconds, as
+  // the screen shows it; everything else the skirmish version.
+  int GetMemberVarAsString(const ZChar* inPath, ZUString& outValue) override;
 
   // A goal destroyed: a point for the round the universe is playing.
   void TakeAssaultPoint();

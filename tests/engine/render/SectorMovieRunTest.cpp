@@ -60,8 +60,8 @@ constexpr int kHeight = 180;
 // The other arenas of the Play list, each with the pilot's ship lit at the centre (640 x 360):
 // SkirmishArenaPlay, the deathmatch started by name, its HUD's bars below; SurvivalArenaPlay, the
 // pilot spawned at once (left one life and a second's invulnerability, as the picture was taken),
-// the lives in the top left corner, the wave's two fighters still on their
-// way and out of the picture (the wave's spawner still runs when the run quits). DuelArenaPlay, the
+// the lives in the top left corner, and no wave yet (the calm before the first still runs when
+// the run quits). DuelArenaPlay, the
 // pilot's fighter with the arena's one bot come for it, and FleetArenaPlay, the pilot's flagship
 // with its beam locked on that bot's fighter: the bot flies at the pace of the run's frames, so
 // these pictures are only written. SkirmishArena has no bots of its own to fly.

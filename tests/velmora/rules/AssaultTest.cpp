@@ -67,6 +67,11 @@ TEST_F(AssaultTest, TheLastRoundDecidesByPointsThenBySpeed)
       {2, 10.0f, 3, 500.0f, 2},
       {1, 500.0f, 0, 0.0f, 1},
   };
+  // The results name the winning side; a draw keeps the name the end came with.
+  ASSERT_EQ(mAssault->CreateTeams(), 2);
+  mAssault->mTeams[0]->mTeamName = u"Arv";
+  mAssault->mTeams[1]->mTeamName = u"Ket";
+  const ZUString names[] = {ZUString(u"NoOne"), ZUString(u"Arv"), ZUString(u"Ket")};
   for (const auto& c : cases)
   {
     mUniverse->mAssaultRoundNumber = 1;
@@ -82,6 +87,7 @@ TEST_F(AssaultTest, TheLastRoundDecidesByPointsThenBySpeed)
     mAssault->HandleGameEnd(0, ZUString(u"NoOne"), 0);
     EXPECT_EQ(mAssault->mWinnerFaction, c.mWinner) << c.mFirstPoints << "@" << c.mFirstTime << " vs "
                                                     << c.mSecondPoints << "@" << c.mSecondTime;
+    EXPECT_EQ(mAssault->mWinnerName, names[c.mWinner]);
     EXPECT_EQ(mAssault->mFirstRoundPointsTaken, c.mFirstPoints);
     EXPECT_EQ(mUniverse->mAssaultRoundNumber, 0);
     EXPECT_FALSE(mUniverse->mSwapAssaultFactions);
@@ -120,6 +126,27 @@ TEST_F(AssaultTest, TheFirstRoundsEndSetsUpTheNextRound)
   EXPECT_EQ(mUniverse->mAssaultRoundNumber, 1);
   // The next round has no pregame menu.
   EXPECT_EQ(mAssault->GetPregameMenu(), nullptr);
+}
+
+// The round-over screen shows the countdown a script keeps in mTimeUntilAutoSwitchSides as whole
+// seconds still to wait; a value no countdown can hold shows 0.
+TEST_F(AssaultTest, TheRoundOverCountdownShowsWholeSecondsLeft)
+{
+  const struct
+  {
+    float mLeft;
+    const char16_t* mShown;
+  } cases[] = {
+      {10.0f, u"10"}, {9.2f, u"10"}, {0.5f, u"1"}, {0.0f, u"0"}, {-3.0f, u"0"},
+      {std::numeric_limits<float>::quiet_NaN(), u"0"}, {std::numeric_limits<float>::infinity(), u"0"},
+  };
+  for (const auto& c : cases)
+  {
+    mAssault->mTimeUntilAutoSwitchSides = c.mLeft;
+    ZUString shown;
+    ASSERT_EQ(mAssault->GetMemberVarAsString(u"SwitchSidesIn", shown), 1) << c.mLeft;
+    EXPECT_EQ(shown, ZUString(c.mShown)) << c.mLeft;
+  }
 }
 
 TEST_F(AssaultTest, ANewHostPlaysOnFromItsLogicsRound)
