@@ -22,6 +22,20 @@ void BM_CameraSetLocationAndRotation(benchmark::State& ioState)
                                 ZCEulerRot(step * 7, step * 13, 0));
     benchmark::DoNotOptimize(view.mFrustumPlanes.mData);
   }
+  // The last move's frustum: its planes (normals set) that hold the centre of its corners.
+  ZCVector3 centre(0.0f, 0.0f, 0.0f);
+  for (int32 i = 0; i < view.mFrustumCorners.GetLength(); ++i)
+    centre = centre + view.mFrustumCorners[i];
+  if (view.mFrustumCorners.GetLength() > 0)
+    centre = centre * (1.0f / static_cast<float>(view.mFrustumCorners.GetLength()));
+  int32 holding = 0;
+  for (int32 i = 0; i < view.mFrustumPlanes.GetLength(); ++i)
+  {
+    const ZCFrustumPlane& plane = view.mFrustumPlanes[i];
+    if (plane.mNormal.Dot(plane.mNormal) > 0.5f && !plane.IsBoxOutside(centre, centre))
+      ++holding;
+  }
+  ioState.counters["planes_holding_centre"] = double(holding);
   ioState.SetItemsProcessed(ioState.iterations());
 }
 BENCHMARK(BM_CameraSetLocationAndRotation);

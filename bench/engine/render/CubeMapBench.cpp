@@ -14,6 +14,7 @@
 #include "d3d/D3D.h"
 #include "d3d/D3DTextures.h"
 #include "engine/core/Zarnith.h"
+#include "engine/render/CameraView.h"
 #include "engine/render/RenderView.h"
 #include "engine/render/Textures.h"
 #include "engine/ui/PlatformWindowManager.h"
@@ -142,6 +143,12 @@ void BM_CubeMapMainViewFrame(benchmark::State& ioState)
     sView->Render();
     gD3DDevice->GetRenderTargetData(gBackBuffer, sBackBufferCopy);
   }
+  // The donks the last frame's camera views gathered to draw.
+  int64_t donks = 0;
+  for (int32 i = 0; i < sView->mCameraViews.GetLength(); ++i)
+    for (const ZUDrawLayer& layer : sView->mCameraViews[i].mLayers)
+      donks += layer.mOpaque.GetLength() + layer.mTranslucent.GetLength() + layer.mDistortion.GetLength();
+  ioState.counters["donks_drawn"] = double(donks);
   ioState.SetItemsProcessed(ioState.iterations());
 }
 BENCHMARK(BM_CubeMapMainViewFrame)->Unit(benchmark::kMillisecond);
