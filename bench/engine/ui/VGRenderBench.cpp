@@ -191,13 +191,16 @@ void BM_CollectButtons(benchmark::State& ioState)
   ZUVGCharacterInstanceData* root = graphic->CreateInstanceData(nullptr);
   screen->mSpriteInstanceData = root;
   int32 found = 0;
+  int64_t collected = 0;
   for (auto _ : ioState)
   {
     ZUArray<ZUVGButtonHit> hits;
     ZFCollectVGButtons(screen, hits);
     found += ZFHitTestVGButtons(hits, ZCVector2(100.0f, 100.0f));
+    collected += hits.GetLength();
   }
   benchmark::DoNotOptimize(found);
+  ioState.counters["buttons/event"] = double(collected) / double(ioState.iterations());
   screen->mSpriteInstanceData = nullptr;
   screen->mVGSprite = nullptr;
   delete root;
