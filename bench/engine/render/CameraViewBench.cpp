@@ -13,7 +13,12 @@ void BM_CameraSetLocationAndRotation(benchmark::State& ioState)
     ZFInitTrigTables();
   ZUCameraView view(nullptr);
   const ZCRect rect(0.0f, 0.0f, 1280.0f, 720.0f);
+  // The default planes: a world another benchmark left behind must not lend the view its
+  // sector's planes.
+  bool (*sectorPlanes)(float&, float&) = gCameraViewSectorPlanes;
+  gCameraViewSectorPlanes = nullptr;
   view.SetViewKind(ECVK_Perspective, &rect);
+  gCameraViewSectorPlanes = sectorPlanes;
   int32 step = 0;
   for (auto _ : ioState)
   {

@@ -123,6 +123,12 @@ void BM_CubeMapRenderFaces(benchmark::State& ioState)
     gD3DDevice->GetRenderTargetData(sFace, sFaceCopy);
   }
   ioState.counters["face"] = kFaceSize;
+  // The donks the last pass's six face views gathered to draw.
+  int64_t donks = 0;
+  for (const ZUCameraView* view : sRenderer->mFaceViews)
+    for (const ZUDrawLayer& layer : view->mLayers)
+      donks += layer.mOpaque.GetLength() + layer.mTranslucent.GetLength() + layer.mDistortion.GetLength();
+  ioState.counters["donks_drawn"] = double(donks);
 }
 BENCHMARK(BM_CubeMapRenderFaces)->Unit(benchmark::kMillisecond);
 

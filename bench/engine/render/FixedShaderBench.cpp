@@ -54,18 +54,16 @@ void StartFixedShaderBench()
   ZRCreateFixedVertexDeclarations();
 }
 
-D3DCallRecorder& Recorder()
-{
-  return static_cast<D3DRecordingDevice*>(gD3DDevice)->GetRecorder();
-}
-
 // The device shaders made since the recorder's log was last cleared; clears it.
 int64_t TakeDeviceShaders()
 {
+  D3DRecordingDevice* device = D3DAsRecordingDevice(gD3DDevice);
+  if (!device)
+    return 0;
   int64_t made = 0;
-  for (const D3DRecordedCall& call : Recorder().GetCalls())
+  for (const D3DRecordedCall& call : device->GetRecorder().GetCalls())
     made += call.mName == "CreateVertexShader" || call.mName == "CreatePixelShader" ? 1 : 0;
-  Recorder().ClearCalls();
+  device->GetRecorder().ClearCalls();
   return made;
 }
 

@@ -129,10 +129,13 @@ void BM_DrawVGScreen(benchmark::State& ioState)
   };
   // Once untimed: the meshes are built and the driver's program made.
   draw();
+  // On black: the lit pixels at the end are the timed draws'.
+  post_effects_bench::ClearBackBuffer();
   for (auto _ : ioState)
     draw();
   // Two draws a shape: its fill and its stroke.
   ioState.counters["draws"] = 400;
+  ioState.counters["pixels_drawn"] = post_effects_bench::BackBufferLitPixels();
   delete root;
   ZFClearVGRenderCaches();
   Release(objects);
