@@ -28,16 +28,21 @@ void StartWithEngineTypes()
 
 void BM_BindTestSuiteModule(benchmark::State& ioState)
 {
+  int64_t made = 0;
   for (auto _ : ioState)
   {
     ioState.PauseTiming();
     StartWithEngineTypes();
+    const int64_t before = ZOObject::sObjectTable.GetLength();
     ioState.ResumeTiming();
     TestSuiteDataTypeLoader();
     ioState.PauseTiming();
+    // The binding makes the module's class objects and their templates.
+    made += ZOObject::sObjectTable.GetLength() - before;
     ZBStopObjectModel();
     ioState.ResumeTiming();
   }
+  ioState.counters["objects_made/bind"] = double(made) / double(ioState.iterations());
   ioState.SetItemsProcessed(ioState.iterations());
 }
 BENCHMARK(BM_BindTestSuiteModule)->Name("BM_BindModule/TestSuite")->Unit(benchmark::kMillisecond);
@@ -50,6 +55,7 @@ void BM_SendCallLocal(benchmark::State& ioState)
   ZORPCTesterChild* tester = static_cast<ZORPCTesterChild*>(
       ZFCreateObject(ZORPCTesterChild::sClass, ZUID(u"BenchTester", 1), nullptr, nullptr, nullptr, 0));
   int32 x = 0;
+  int64_t answered = 0;
   for (auto _ : ioState)
   {
     int32 index = -1;
@@ -59,7 +65,10 @@ void BM_SendCallLocal(benchmark::State& ioState)
     block.inY = 3;
     tester->SendCall(index, &block, false);
     benchmark::DoNotOptimize(block.mReturnValue);
+    answered += block.mReturnValue == x + 3 ? 1 : 0;
   }
+  // Calls that ran the function locally: their block holds the sum.
+  ioState.counters["calls_answered"] = double(answered);
   ZBStopObjectModel();
   ioState.SetItemsProcessed(ioState.iterations());
 }

@@ -176,6 +176,8 @@ public:
   // Ends the running script with "VGScript error: %ls" (the first failure counts).
   void Fail(const ZChar* inWhat);
   bool HasFailed() const { return mFailed; }
+  // The instructions the last host entry ran, nested entries included (its budget spent).
+  int32 GetInstructionsRun() const { return kVGMaxInstructionsPerEntry - mInstructionBudget; }
 
   ZUVGEnvironment* GetGlobalEnvironment() { return mStackFrames[0].mEnvironment; }
   ZUVGEnvironment* GetCurrentEnvironment() { return mEnvironment; }

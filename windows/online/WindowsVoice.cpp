@@ -30,6 +30,7 @@ ZUArray<float> gRemoteTalkerTimes;
 ZUArray<uint8> gVoiceCarryOver;
 uint8* gVoiceDecodeBuffer = nullptr;
 uint64 gDroppedVoiceFrames = 0;
+uint64 gDecodedVoiceFrames = 0;
 
 float Now()
 {
@@ -73,6 +74,7 @@ bool PlayFrame(const uint8* inData, int32 inSize, uint64 inTalkerID, ZUAudioSour
     ++gDroppedVoiceFrames;
     return false;
   }
+  ++gDecodedVoiceFrames;
   ZORawSoundData* sound = ZORawSoundData::sClass ? ZFCreateObjectOfClass<ZORawSoundData>(ZUID(), nullptr) : nullptr;
   if (!sound)
     return false;
@@ -271,6 +273,11 @@ int32 ZFGetVoiceGranularity()
 uint64 ZFGetDroppedVoiceFrames()
 {
   return gDroppedVoiceFrames;
+}
+
+uint64 ZFGetDecodedVoiceFrames()
+{
+  return gDecodedVoiceFrames;
 }
 
 int32 ZFGetVoiceCarryOverSize()

@@ -31,6 +31,8 @@ int32 ZFGetVoiceGranularity();
 
 // Frames that did not decompress (dropped), and bytes waiting for their frame's rest.
 uint64 ZFGetDroppedVoiceFrames();
+// Frames that decompressed, over the program's run.
+uint64 ZFGetDecodedVoiceFrames();
 int32 ZFGetVoiceCarryOverSize();
 // The engine time the talking checks use (tests set their own; null is the frame clock).
 extern float (*gVoiceClock)();

@@ -97,8 +97,11 @@ void BM_FlushTenThousandQuads1280x720(benchmark::State& ioState)
     texture->SetIsRoot(false);
     return;
   }
+  // The timed draws start on black: the lit pixels at the end are theirs.
+  post_effects_bench::ClearBackBuffer();
   for (auto _ : ioState)
     draw();
+  ioState.counters["pixels_drawn"] = post_effects_bench::BackBufferLitPixels();
   ioState.SetItemsProcessed(ioState.iterations() * kQuads);
   ZRSetDepthStencilEnabled(1);
   texture->SetIsRoot(false);

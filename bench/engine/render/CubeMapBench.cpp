@@ -14,6 +14,7 @@
 #include "d3d/D3D.h"
 #include "d3d/D3DTextures.h"
 #include "engine/core/Zarnith.h"
+#include "engine/render/CameraView.h"
 #include "engine/render/RenderView.h"
 #include "engine/render/Textures.h"
 #include "engine/ui/PlatformWindowManager.h"
@@ -122,6 +123,12 @@ void BM_CubeMapRenderFaces(benchmark::State& ioState)
     gD3DDevice->GetRenderTargetData(sFace, sFaceCopy);
   }
   ioState.counters["face"] = kFaceSize;
+  // The donks the last pass's six face views gathered to draw.
+  int64_t donks = 0;
+  for (const ZUCameraView* view : sRenderer->mFaceViews)
+    for (const ZUDrawLayer& layer : view->mLayers)
+      donks += layer.mOpaque.GetLength() + layer.mTranslucent.GetLength() + layer.mDistortion.GetLength();
+  ioState.counters["donks_drawn"] = double(donks);
 }
 BENCHMARK(BM_CubeMapRenderFaces)->Unit(benchmark::kMillisecond);
 
@@ -142,6 +149,12 @@ void BM_CubeMapMainViewFrame(benchmark::State& ioState)
     sView->Render();
     gD3DDevice->GetRenderTargetData(gBackBuffer, sBackBufferCopy);
   }
+  // The donks the last frame's camera views gathered to draw.
+  int64_t donks = 0;
+  for (int32 i = 0; i < sView->mCameraViews.GetLength(); ++i)
+    for (const ZUDrawLayer& layer : sView->mCameraViews[i].mLayers)
+      donks += layer.mOpaque.GetLength() + layer.mTranslucent.GetLength() + layer.mDistortion.GetLength();
+  ioState.counters["donks_drawn"] = double(donks);
   ioState.SetItemsProcessed(ioState.iterations());
 }
 BENCHMARK(BM_CubeMapMainViewFrame)->Unit(benchmark::kMillisecond);

@@ -54,6 +54,19 @@ void StartFixedShaderBench()
   ZRCreateFixedVertexDeclarations();
 }
 
+// The device shaders made since the recorder's log was last cleared; clears it.
+int64_t TakeDeviceShaders()
+{
+  D3DRecordingDevice* device = D3DAsRecordingDevice(gD3DDevice);
+  if (!device)
+    return 0;
+  int64_t made = 0;
+  for (const D3DRecordedCall& call : device->GetRecorder().GetCalls())
+    made += call.mName == "CreateVertexShader" || call.mName == "CreatePixelShader" ? 1 : 0;
+  device->GetRecorder().ClearCalls();
+  return made;
+}
+
 // A new, empty table in place of the last one (which the collector frees with its shaders).
 void UseFreshTable()
 {
@@ -67,8 +80,10 @@ void UseFreshTable()
 void BM_InitStartupScreenShaders(benchmark::State& ioState)
 {
   StartFixedShaderBench();
+  TakeDeviceShaders();
   for (auto _ : ioState)
     ZRInitStartupScreenShaders();
+  ioState.counters["device_shaders/init"] = double(TakeDeviceShaders()) / double(ioState.iterations());
   ioState.SetItemsProcessed(ioState.iterations());
 }
 BENCHMARK(BM_InitStartupScreenShaders)->Unit(benchmark::kMillisecond);
@@ -76,13 +91,18 @@ BENCHMARK(BM_InitStartupScreenShaders)->Unit(benchmark::kMillisecond);
 void BM_InitFixedShadersFreshTable(benchmark::State& ioState)
 {
   StartFixedShaderBench();
+  int64_t made = 0;
   for (auto _ : ioState)
   {
     ioState.PauseTiming();
+    made += TakeDeviceShaders();
     UseFreshTable();
+    TakeDeviceShaders();
     ioState.ResumeTiming();
     ZRInitFixedShaders();
   }
+  made += TakeDeviceShaders();
+  ioState.counters["device_shaders/init"] = double(made) / double(ioState.iterations());
   ioState.SetItemsProcessed(ioState.iterations());
 }
 BENCHMARK(BM_InitFixedShadersFreshTable)->Unit(benchmark::kMillisecond);
@@ -92,8 +112,10 @@ void BM_InitFixedShadersLoadedTable(benchmark::State& ioState)
   StartFixedShaderBench();
   UseFreshTable();
   ZRInitFixedShaders();
+  TakeDeviceShaders();
   for (auto _ : ioState)
     ZRInitFixedShaders();
+  ioState.counters["device_shaders/init"] = double(TakeDeviceShaders()) / double(ioState.iterations());
   ioState.SetItemsProcessed(ioState.iterations());
 }
 BENCHMARK(BM_InitFixedShadersLoadedTable)->Unit(benchmark::kMillisecond);

@@ -14,4 +14,10 @@ bool Start();
 void Finish();
 // The back buffer's centre pixel (A8R8G8B8), read back.
 uint32_t CentrePixel();
+// Render target 0 back on the back buffer, cleared to the colour (A8R8G8B8).
+void ClearBackBuffer(uint32_t inColour = 0xFF000000u);
+// The pixels with any colour in the back buffer as the last Finish read it.
+double BackBufferLitPixels();
+// The pixels of the back buffer, as the last Finish read it, that are not of the colour.
+double BackBufferPixelsNotOf(uint32_t inColour);
 }  // namespace post_effects_bench

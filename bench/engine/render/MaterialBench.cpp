@@ -136,11 +136,13 @@ BENCHMARK(BM_GetShaderPairWarm);
 void BM_GetShaderPairCold(benchmark::State& ioState)
 {
   ZBFilledTable& filled = FilledTable();
+  int64_t bound = 0;
   for (auto _ : ioState)
   {
     ioState.PauseTiming();
-    // The material's pairs empty and its references dropped, as after a load.
-    filled.mTable->FindOrAddShaderSet(filled.mMaterial)->ReleaseShaders(filled.mTable);
+    // The material's pairs empty and its references dropped, as after a load: the table keeps
+    // the shaders (one reference each). Releasing the set's shaders here would delete them, and
+    // the bind would find no shaders to bind.
     ClearPairs(filled.mMaterial);
     for (ZUArray<ZCStoredPixelShader>* array : {&filled.mTable->mPixelShaderTable, &filled.mTable->mSelectedPixelShaderTable})
       for (ZCStoredPixelShader& record : *array)
@@ -153,8 +155,12 @@ void BM_GetShaderPairCold(benchmark::State& ioState)
         for (ZCStoredShaderPair& pair : lightSet.mShaderPairs)
           pair.mIsValid = pair.mVertexShaderTableIndex >= 0 ? 1 : 0;
     ioState.ResumeTiming();
-    benchmark::DoNotOptimize(filled.mTable->GetShaderPair(filled.mMaterial, 0, ELT_Point, EST_NoShadow));
+    const auto result = filled.mTable->GetShaderPair(filled.mMaterial, 0, ELT_Point, EST_NoShadow);
+    benchmark::DoNotOptimize(result);
+    bound += result && result->mVertexShader && result->mPixelShaders[0] ? 1 : 0;
   }
+  // Pairs filled again from the stored shaders, with their shaders.
+  ioState.counters["pairs_bound"] = double(bound);
   ioState.SetItemsProcessed(ioState.iterations());
 }
 BENCHMARK(BM_GetShaderPairCold);

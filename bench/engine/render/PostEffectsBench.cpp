@@ -31,6 +31,7 @@ namespace post_effects_bench
 {
 constexpr int32 kWidth = 1280;
 constexpr int32 kHeight = 720;
+constexpr uint32_t kReadBackColour = 0xFF2A5C93u;
 IDirect3DSurface9* sProbeCopy = nullptr;
 bool sStarted = false;
 
@@ -71,6 +72,47 @@ uint32_t CentrePixel()
   std::memcpy(&pixel, static_cast<const uint8_t*>(locked.pBits) + (kHeight / 2) * locked.Pitch + (kWidth / 2) * 4, 4);
   sProbeCopy->UnlockRect();
   return pixel;
+}
+
+// Pixels of a system-memory A8R8G8B8 surface whose colour (alpha aside) is not inColour's:
+// with black, the pixels with any colour.
+int64_t CountLitPixels(IDirect3DSurface9* inCopy, uint32_t inColour = 0)
+{
+  D3DSURFACE_DESC desc = {};
+  D3DLOCKED_RECT locked = {};
+  if (inCopy->GetDesc(&desc) != D3D_OK || inCopy->LockRect(&locked, nullptr, D3DLOCK_READONLY) != D3D_OK)
+    return 0;
+  int64_t lit = 0;
+  for (UINT y = 0; y < desc.Height; ++y)
+  {
+    const uint8_t* row = static_cast<const uint8_t*>(locked.pBits) + y * locked.Pitch;
+    for (UINT x = 0; x < desc.Width; ++x)
+    {
+      uint32_t pixel = 0;
+      std::memcpy(&pixel, row + x * 4, 4);
+      lit += (pixel & 0x00FFFFFFu) != (inColour & 0x00FFFFFFu) ? 1 : 0;
+    }
+  }
+  inCopy->UnlockRect();
+  return lit;
+}
+
+// The back buffer in one colour, so that the pixels a timed run leaves there are its own.
+void ClearBackBuffer(uint32_t inColour)
+{
+  ZRSetRenderTarget(0, nullptr, 0);
+  gD3DDevice->Clear(0, nullptr, D3DCLEAR_TARGET, inColour, 1.0f, 0);
+}
+
+// The lit pixels of the back buffer as the last Finish read it.
+double BackBufferLitPixels()
+{
+  return double(CountLitPixels(sProbeCopy));
+}
+
+double BackBufferPixelsNotOf(uint32_t inColour)
+{
+  return double(CountLitPixels(sProbeCopy, inColour));
 }
 
 bool Start()
@@ -146,11 +188,13 @@ void RunChain(benchmark::State& ioState, const Effects& inEffects)
   // Once untimed: the first draw of each effect's program builds it in the driver.
   ZRApplyPostEffects(1);
   Finish();
+  ClearBackBuffer();
   for (auto _ : ioState)
   {
     ZRApplyPostEffects(1);
     Finish();
   }
+  ioState.counters["pixels_drawn"] = BackBufferLitPixels();
   gBloomEnabled = 0;
   gDepthOfFieldEnabled = 0;
   gMotionBlurEnabled = 0;
@@ -196,11 +240,35 @@ void BM_BloomBrightPassAndBlurs(benchmark::State& ioState)
   ZOTexture* scene = gZarnith->mEngineTextures.mSceneTexture;
   ZRApplyBloom(scene, gBloomTextures[0]);
   Finish();
+  // The target black, then what the timed runs composite into it, read back.
+  ZRSetRenderTarget(0, gBloomTextures[0], 0);
+  gD3DDevice->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000u, 1.0f, 0);
+  ZRSetRenderTarget(0, nullptr, 0);
   for (auto _ : ioState)
   {
     ZRApplyBloom(scene, gBloomTextures[0]);
     Finish();
   }
+  double lit = 0.0;
+  IDirect3DSurface9* target = nullptr;
+  IDirect3DTexture9* copy = nullptr;
+  IDirect3DSurface9* copyLevel = nullptr;
+  D3DSURFACE_DESC desc = {};
+  if (gBloomTextures[0] && gBloomTextures[0]->mPlatformTextureData &&
+      static_cast<IDirect3DTexture9*>(gBloomTextures[0]->mPlatformTextureData->GetDeviceTexture())
+              ->GetSurfaceLevel(0, &target) == D3D_OK &&
+      target->GetDesc(&desc) == D3D_OK &&
+      gD3DDevice->CreateTexture(desc.Width, desc.Height, 1, 0, desc.Format, D3DPOOL_SYSTEMMEM, &copy, nullptr) ==
+          D3D_OK &&
+      copy->GetSurfaceLevel(0, &copyLevel) == D3D_OK && gD3DDevice->GetRenderTargetData(target, copyLevel) == D3D_OK)
+    lit = double(CountLitPixels(copyLevel));
+  if (copyLevel)
+    copyLevel->Release();
+  if (copy)
+    copy->Release();
+  if (target)
+    target->Release();
+  ioState.counters["pixels_drawn"] = lit;
   ioState.SetItemsProcessed(ioState.iterations());
 }
 BENCHMARK(BM_BloomBrightPassAndBlurs)->Unit(benchmark::kMillisecond);
@@ -213,11 +281,13 @@ void BM_PlainCopyAlone(benchmark::State& ioState)
     return;
   }
   ZOTexture* scene = gZarnith->mEngineTextures.mSceneTexture;
+  ClearBackBuffer();
   for (auto _ : ioState)
   {
     ZRCopyToTarget(scene, nullptr, 0);
     Finish();
   }
+  ioState.counters["pixels_drawn"] = BackBufferLitPixels();
   ioState.SetItemsProcessed(ioState.iterations());
 }
 BENCHMARK(BM_PlainCopyAlone)->Unit(benchmark::kMillisecond);
@@ -229,8 +299,25 @@ void BM_ReadBackAlone(benchmark::State& ioState)
     ioState.SkipWithError("no EGL device, or the plain copy did not reach the back buffer");
     return;
   }
+  // A colour of its own in the back buffer: the read-back pixels that hold it.
+  ZRSetRenderTarget(0, nullptr, 0);
+  gD3DDevice->Clear(0, nullptr, D3DCLEAR_TARGET, kReadBackColour, 1.0f, 0);
   for (auto _ : ioState)
     Finish();
+  D3DLOCKED_RECT locked = {};
+  int64_t read = 0;
+  if (sProbeCopy->LockRect(&locked, nullptr, D3DLOCK_READONLY) == D3D_OK)
+  {
+    for (int32 y = 0; y < kHeight; ++y)
+      for (int32 x = 0; x < kWidth; ++x)
+      {
+        uint32_t pixel = 0;
+        std::memcpy(&pixel, static_cast<const uint8_t*>(locked.pBits) + y * locked.Pitch + x * 4, 4);
+        read += pixel == kReadBackColour ? 1 : 0;
+      }
+    sProbeCopy->UnlockRect();
+  }
+  ioState.counters["pixels_read"] = double(read);
   ioState.SetItemsProcessed(ioState.iterations());
 }
 BENCHMARK(BM_ReadBackAlone)->Unit(benchmark::kMillisecond);

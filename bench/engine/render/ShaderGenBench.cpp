@@ -96,6 +96,7 @@ void BM_GenerateText(benchmark::State& ioState)
 {
   if (!sMaterial)
     BuildMaterial();
+  int64_t chars = 0;
   for (auto _ : ioState)
   {
     ZCShaderGenEnv env;
@@ -104,8 +105,11 @@ void BM_GenerateText(benchmark::State& ioState)
     for (const char16_t* input : {u"diffuse", u"specular", u"specularPower", u"normal", u"emissive", u"opacity",
                                   u"custom"})
       sMaterial->WriteColorFunction(ZUID(input), 3, u"CalcColor", u"0.0", env);
-    benchmark::DoNotOptimize(env.GetShaderHeaderAndText(sMaterial->mID));
+    const ZUString text = env.GetShaderHeaderAndText(sMaterial->mID);
+    chars += text.GetStringLength();
+    benchmark::DoNotOptimize(text);
   }
+  ioState.counters["chars/text"] = double(chars) / double(ioState.iterations());
   ioState.SetItemsProcessed(ioState.iterations());
 }
 BENCHMARK(BM_GenerateText);
@@ -114,15 +118,20 @@ void BM_CompileShaders(benchmark::State& ioState)
 {
   if (!sMaterial)
     BuildMaterial();
+  int64_t codeBytes = 0;
   for (auto _ : ioState)
   {
     ZCShaderPair pair;
     sMaterial->CompileShaders(0, 4, 0, pair);
+    codeBytes += pair.mVertexShader ? pair.mVertexShader->mShaderByteCode.GetLength() : 0;
+    for (ZUPixelShader* shader : {pair.mPixelShaders[0], pair.mPixelShaders[1]})
+      codeBytes += shader ? shader->mShaderByteCode.GetLength() : 0;
     delete pair.mVertexShader;
     delete pair.mPixelShaders[0];
     delete pair.mPixelShaders[1];
     delete pair.mLinkedShaders[0];
   }
+  ioState.counters["code_bytes/compile"] = double(codeBytes) / double(ioState.iterations());
   ioState.SetItemsProcessed(ioState.iterations());
 }
 BENCHMARK(BM_CompileShaders)->Unit(benchmark::kMillisecond);

@@ -97,11 +97,14 @@ BENCHMARK(BM_DrawText10kGlyphs)->Unit(benchmark::kMicrosecond);
 void BM_DebugSphere16Segments(benchmark::State& ioState)
 {
   Font();
+  int64_t vertices = 0;
   for (auto _ : ioState)
   {
     ZRDrawDebugSphere(ZCVector3(1.0f, 2.0f, 3.0f), 5.0f, ZCByteColor(255, 255, 255, 255), 16);
+    vertices += gDebugDrawBatch.mVertices.GetLength();
     ZRResetDebugDraw();
   }
+  ioState.counters["vertices/sphere"] = double(vertices) / double(ioState.iterations());
   ioState.SetItemsProcessed(ioState.iterations());
 }
 BENCHMARK(BM_DebugSphere16Segments);

@@ -79,15 +79,18 @@ void BM_CreateTextureFromMips1024DXT1(benchmark::State& ioState)
   if (!Start(ioState))
     return;
   ZO2DTexture* texture = MakeChain();
+  int64_t levels = 0;
   for (auto _ : ioState)
   {
     ZUPlatform2DTextureData* data = ZRCreateTextureFromMips(texture->mMips, texture);
     // Bound for drawing once, as a loaded texture is: the upload happens at first use.
     gD3DDevice->SetTexture(0, data->GetDeviceTexture());
     gD3DDevice->SetTexture(0, nullptr);
+    levels += data->GetDeviceTexture() ? data->GetDeviceTexture()->GetLevelCount() : 0;
     delete data;
   }
   texture->SetIsRoot(false);
+  ioState.counters["levels/texture"] = double(levels) / double(ioState.iterations());
   ioState.SetItemsProcessed(ioState.iterations());
 }
 BENCHMARK(BM_CreateTextureFromMips1024DXT1)->Unit(benchmark::kMillisecond);
@@ -101,6 +104,11 @@ void BM_ReadBackMips1024DXT1(benchmark::State& ioState)
   ZUArray<ZCMipData> back;
   for (auto _ : ioState)
     data->ReadBackMips(back);
+  // The last read: the bytes of every level it brought back.
+  int64_t bytes = 0;
+  for (int32 i = 0; i < back.GetLength(); ++i)
+    bytes += back[i].mTexData.GetLength();
+  ioState.counters["bytes_read"] = double(bytes);
   delete data;
   texture->SetIsRoot(false);
   ioState.SetItemsProcessed(ioState.iterations());
@@ -129,6 +137,20 @@ void BM_ConvertRawDataToPNG1024(benchmark::State& ioState)
     ioState.ResumeTiming();
     texture->ConvertRawDataToPNG();
   }
+  // The last conversion's device texture: the texels of its level 0.
+  double texels = 0.0;
+  IDirect3DSurface9* level = nullptr;
+  if (texture->mPlatformTextureData && texture->mPlatformTextureData->GetDeviceTexture() &&
+      SUCCEEDED(static_cast<IDirect3DTexture9*>(texture->mPlatformTextureData->GetDeviceTexture())
+                    ->GetSurfaceLevel(0, &level)) &&
+      level)
+  {
+    D3DSURFACE_DESC desc = {};
+    if (SUCCEEDED(level->GetDesc(&desc)))
+      texels = double(desc.Width) * double(desc.Height);
+    level->Release();
+  }
+  ioState.counters["texels_on_device"] = texels;
   texture->DeletePlatformTextureData();
   texture->SetIsRoot(false);
   buffer->Release();
@@ -148,6 +170,9 @@ void BM_SetTextureWithTheStagesWord(benchmark::State& ioState)
   ZRSetTexture(0, texture);
   for (auto _ : ioState)
     ZRSetTexture(0, texture);
+  // The stage keeps the texture's sampler word: the cached path set no sampler state.
+  const bool bound = texture->mPlatformTextureData && texture->mPlatformTextureData->GetDeviceTexture();
+  ioState.counters["stage_holds_word"] = bound && gSamplerStateCache[0] == texture->mSamplerStateCache ? 1.0 : 0.0;
   texture->SetIsRoot(false);
   ioState.SetItemsProcessed(ioState.iterations());
 }

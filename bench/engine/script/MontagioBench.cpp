@@ -84,11 +84,20 @@ void BM_TimelineTick(benchmark::State& ioState)
 {
   std::vector<ZOObject*> made;
   ZCStrudelEnvironment environment;
-  MemberTimeline(made, 100, 32, environment);
+  ZOSOMontagio* timeline = MemberTimeline(made, 100, 32, environment);
   // Frames of a little over a third of a second walk the whole curve and wrap.
   gFrameDeltaTime = 0.37f;
   for (auto _ : ioState)
     environment.TickSustainedOperations();
+  // The entities whose velocity the subtrack wrote (every key's is (t, 1, 2)).
+  int64_t written = 0;
+  for (const ZCEditNetworkNodeIOConnection& connection : timeline->mVariables[0].mConnections)
+  {
+    const ZEEntity* entity =
+        static_cast<const ZEEntity*>(static_cast<ZOSVObject*>(connection.mConnectedToNode)->mDefaultObject);
+    written += entity->mVelocity.mY == 1.0f && entity->mVelocity.mZ == 2.0f ? 1 : 0;
+  }
+  ioState.counters["entities_written"] = double(written);
   ioState.SetItemsProcessed(ioState.iterations() * 100 * 3);
   ioState.SetLabel("items: subtracks evaluated");
   Release(made, environment);
@@ -102,13 +111,17 @@ void BM_CurveEvaluate(benchmark::State& ioState)
   for (int32 k = 0; k < keys; ++k)
     curve.mCurveData.Append(ZCZCVector3InterpolationPoint(float(k), VectorAt(k), VectorAt(0), EIT_Linear));
   float time = 0.0f;
-  ZCVector3 value;
+  ZCVector3 value(0.0f, 0.0f, 0.0f);
+  int64_t onCurve = 0;
   for (auto _ : ioState)
   {
     curve.Evaluate(time, value);
     benchmark::DoNotOptimize(value);
+    // Every key is (k, 1, 2): a value between two of them has y 1 and z 2.
+    onCurve += value.mY == 1.0f && value.mZ == 2.0f ? 1 : 0;
     time = time + 0.61f >= float(keys) ? 0.0f : time + 0.61f;
   }
+  ioState.counters["values_on_curve"] = double(onCurve);
   ioState.SetItemsProcessed(ioState.iterations());
 }
 BENCHMARK(BM_CurveEvaluate)->Arg(256);

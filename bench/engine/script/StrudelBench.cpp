@@ -10,6 +10,7 @@
 #include "engine/script/Strudel.h"
 #include "engine/script/StrudelEntityOperations.h"
 #include "engine/script/StrudelMathOperations.h"
+#include "engine/script/StrudelPins.h"
 #include "engine/script/StrudelVariables.h"
 #include "engine/world/Entities.h"
 #include "engine/world/Universe.h"
@@ -180,7 +181,9 @@ void BM_GetObjectMemberFloat(benchmark::State& ioState)
   reader->mVariableName = u"mHealth";
   ZOSVObject* in = RootedObject<ZOSVObject>();
   in->mVarID = ZUID(u"ReadFrom", 1);
-  in->mDefaultObject = RootedObject<ZEEntity>();
+  ZEEntity* entity = RootedObject<ZEEntity>();
+  entity->mHealth = 73.5f;
+  in->mDefaultObject = entity;
   ZOSVFloat* out = RootedObject<ZOSVFloat>();
   out->mVarID = ZUID(u"ReadInto", 1);
   Link(reader, u"InObject", in);
@@ -189,6 +192,8 @@ void BM_GetObjectMemberFloat(benchmark::State& ioState)
   ZUArray<int32> outputs;
   for (auto _ : ioState)
     reader->DoTheStrudel(&environment, 0, &outputs);
+  // What the reads brought into the output variable: the entity's health, 73.5.
+  ioState.counters["value_read"] = double(ZStrudelPins::ReadFloat(reader, &environment, u"OutFloat"));
   ioState.SetItemsProcessed(ioState.iterations());
 }
 BENCHMARK(BM_GetObjectMemberFloat);
@@ -207,6 +212,8 @@ void BM_SetCollision(benchmark::State& ioState)
     ZOVisibleDonk* donk = ZFCreateObjectOfClass<ZOVisibleDonk>(ZUID(), entity);
     entity->AddVisibleDonk(donk);
     entity->mMainDonk = donk;
+    // Blocking but not colliding: a state neither setter leaves, so the count below is theirs.
+    entity->mCanBlock = 1;
     targets->mDefaultObjects.Append(entity);
   }
   ZOSOSetCollision* on = RootedObject<ZOSOSetCollision>();
@@ -222,6 +229,19 @@ void BM_SetCollision(benchmark::State& ioState)
     (flip ? off : on)->DoTheStrudel(&environment, 0, &outputs);
     flip = !flip;
   }
+  // The entities in the state the last setter gives.
+  const ZOSOSetCollision* last = flip ? on : off;
+  int64_t set = 0;
+  for (ZOObject* object : targets->mDefaultObjects)
+  {
+    const ZEEntity* entity = static_cast<const ZEEntity*>(object);
+    set += entity->mCanBlock == last->mMovementBlocking &&
+                   entity->mMainDonk->mIsMovementBlocking == last->mMovementBlocking &&
+                   entity->mMainDonk->mIsMovementColliding == last->mCollidable
+               ? 1
+               : 0;
+  }
+  ioState.counters["entities_set"] = double(set);
   ioState.SetItemsProcessed(ioState.iterations() * count);
 }
 BENCHMARK(BM_SetCollision)->Arg(100);

@@ -9,9 +9,43 @@
 #include "engine/script/StrudelOperations.h"
 #include "engine/script/StrudelSustained.h"
 #include "foundation/core/FrameClock.h"
+#include "foundation/object/Reflection.h"
 
 namespace
 {
+int64_t sEventsOffered = 0;
+}  // namespace
+
+// Passes every input event on, as an operation that does not want it does, counting the offers.
+#define ZBINPUTCOUNTER_MEMBERS(X)
+
+class ZBInputCounter : public ZOStrudelSustainedOperation
+{
+public:
+  bool HandleInputEvent(ZCStrudelEnvironment*, ZCStrudelSustainedOperationInstance*, int32, int32, int32,
+                        float) override
+  {
+    ++sEventsOffered;
+    return false;
+  }
+  ZREFL_REFLECTED_CLASS(ZBInputCounter)
+};
+ZREFL_DEFINE_CLASS(ZBInputCounter, ZBINPUTCOUNTER_MEMBERS)
+
+namespace
+{
+ZOClass* InputCounterClass()
+{
+  static ZOClass* sClass = nullptr;
+  static ZOClass* sBoundFor = nullptr;
+  if (sBoundFor != ZOObject::sClass)
+  {
+    sBoundFor = ZOObject::sClass;
+    sClass = ZFRegisterCodeClass<ZBInputCounter>(u"ZBInputCounter", ZOStrudelSustainedOperation::sClass);
+  }
+  return sClass;
+}
+
 template <class T>
 T* MakeRooted()
 {
@@ -38,6 +72,11 @@ void BM_TickSustainedOperations(benchmark::State& ioState)
     environment.TickSustainedOperations();
   if (environment.mSustainedStrudelOperationInstances.GetLength() != count)
     ioState.SkipWithError("the timers did not all run");
+  // Each tick adds the frame's time to every running timer: their time over the frame's.
+  double seconds = 0.0;
+  for (const ZCStrudelSustainedOperationInstance& instance : environment.mSustainedStrudelOperationInstances)
+    seconds += instance.mDurationInstanced;
+  ioState.counters["timer_ticks/tick"] = seconds / gFrameDeltaTime / double(ioState.iterations());
   ioState.SetItemsProcessed(ioState.iterations() * count);
   environment.Reset();
 }
@@ -46,10 +85,13 @@ BENCHMARK(BM_TickSustainedOperations)->Arg(1000);
 void BM_DispatchInputEvent(benchmark::State& ioState)
 {
   const int32 count = static_cast<int32>(ioState.range(0));
+  ZBEngineTypes();
   ZCStrudelEnvironment environment;
   for (int32 i = 0; i < count; ++i)
   {
-    ZOStrudelSustainedOperation* operation = MakeRooted<ZOStrudelSustainedOperation>();
+    ZOStrudelSustainedOperation* operation = static_cast<ZOStrudelSustainedOperation*>(
+        ZFCreateObject(InputCounterClass(), ZUID(), nullptr, nullptr, nullptr, 0));
+    operation->SetIsRoot(true);
     operation->mCanHandleInput = 1;
     environment.AddSustainedInstance(operation, 0);
   }
@@ -61,6 +103,7 @@ void BM_DispatchInputEvent(benchmark::State& ioState)
   }
   if (consumed)
     ioState.SkipWithError("an instance consumed the event");
+  ioState.counters["offers/event"] = double(sEventsOffered) / double(ioState.iterations());
   ioState.SetItemsProcessed(ioState.iterations() * count);
   environment.Reset();
 }

@@ -145,6 +145,7 @@ void BM_SweepTestMove(benchmark::State& ioState)
   for (int32 i = 0; i < 200; ++i)
     points.emplace_back(across(random), across(random), 1.6f);
   int32 next = 0;
+  double moved = 0.0;
   for (auto _ : ioState)
   {
     const ZCVector3& from = points[static_cast<size_t>(next % 200)];
@@ -153,7 +154,10 @@ void BM_SweepTestMove(benchmark::State& ioState)
     probe->SetLocationAndRotation(from, rotation, 0);
     probe->SetLocationAndRotation(ZOSOTestAndProfileSweeps::SweepTarget(from, 10.0f, angle), rotation, 1);
     benchmark::DoNotOptimize(probe->mLocation);
+    moved += (probe->mLocation - from).GetLength();
   }
+  // How far the sweeps let the probe go (10 units where nothing is in the way).
+  ioState.counters["distance/move"] = moved / double(ioState.iterations());
   probe->Destroy();
   ioState.SetItemsProcessed(ioState.iterations());
 }
@@ -214,6 +218,11 @@ void BM_GlyphUpdate(benchmark::State& ioState)
   }
   if (sBenchRecognizer->mActiveGlyph == nullptr)
     ioState.SkipWithError("no glyph was active");
+  // The last frame's update recognised the seen glyph (and made it the active one).
+  ioState.counters["recognised_last_frame"] =
+      sBenchRecognizer->mLastTimeRecognized == gTotalTime && sBenchRecognizer->mActiveGlyph == glyphs[frame & 1]
+          ? 1.0
+          : 0.0;
 
   ZOGlyphRecognizer::SetSeenGlyph(nullptr);
   gGetGlyphRecognizer = savedHook;

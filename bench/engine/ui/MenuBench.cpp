@@ -26,6 +26,7 @@
 #include "engine/render/DisplaySettings.h"
 #include "engine/ui/LeaderboardMenuHandler.h"
 #include "engine/ui/UIPopupMenus.h"
+#include "engine/ui/UIScreen.h"
 #include "foundation/math/TrigTables.h"
 #include "foundation/object/GarbageCollecting.h"
 #include "windows/window/HeadlessWindowManager.h"
@@ -72,19 +73,36 @@ void ThumbnailDraw(benchmark::State& ioState)
   thumb->AddRigidMesh(cube);
   thumb->ResetView();
   ZU2DDrawer drawer;
-  ZRSetRenderTarget(0, nullptr, 0);
+  // On black: the lit pixels at the end are the thumbnail's.
+  post_effects_bench::ClearBackBuffer();
   for (auto _ : ioState)
   {
     drawer.mOrigin = ZCVector2(10.0f, 10.0f);
     thumb->Draw(&drawer);
     post_effects_bench::Finish();
   }
+  ioState.counters["pixels_drawn"] = post_effects_bench::BackBufferLitPixels();
   thumb->ClearDonks();
   thumb->SetIsRoot(false);
   cube->DestroyRenderUnits();
   ioState.SetItemsProcessed(ioState.iterations());
 }
 BENCHMARK(ThumbnailDraw)->Name("BM_ThumbnailDraw")->Unit(benchmark::kMillisecond);
+
+// The menu entries of a shown menu's screen that layout placed below their container's top
+// (each below the one before; without a font an entry is one pixel apart).
+int64_t LaidOutEntries(ZOUIContainer* inContainer)
+{
+  int64_t entries = 0;
+  for (ZOUIElement* element : inContainer->mUIElements)
+  {
+    if (element && element->IsOfClass(ZOUIPopupMenuItem::sClass))
+      entries += element->mBounds.mTopLeft.mY > inContainer->mBounds.mTopLeft.mY ? 1 : 0;
+    else if (element && element->IsOfClass(ZOUIContainer::sClass))
+      entries += LaidOutEntries(static_cast<ZOUIContainer*>(element));
+  }
+  return entries;
+}
 
 void ShowPopupMenu(benchmark::State& ioState)
 {
@@ -102,18 +120,22 @@ void ShowPopupMenu(benchmark::State& ioState)
     item.mShortcutKey = i == 3 ? 83 : 0;
     items.Append(item);
   }
+  int64_t entries = 0;
   for (auto _ : ioState)
   {
     ZUPlatformWindow* window =
         manager->ShowPopupMenu(ZCVector2(200, 200), ZCRect(200, 200, 200, 200), items, nullptr, 0, nullptr);
     benchmark::DoNotOptimize(window);
     ioState.PauseTiming();
+    if (ZOUIScreen* screen = window ? window->GetBottomScreen() : nullptr)
+      entries += LaidOutEntries(screen);
     window->mIsCloseRequested = 1;
     manager->RenderWindows();
     ZFCollectGarbage();
     ioState.ResumeTiming();
   }
   ZFDeleteWindowManager();
+  ioState.counters["entries_placed/menu"] = double(entries) / double(ioState.iterations());
   ioState.SetItemsProcessed(ioState.iterations());
 }
 BENCHMARK(ShowPopupMenu)->Name("BM_ShowPopupMenu")->Unit(benchmark::kMicrosecond);
@@ -150,15 +172,18 @@ void LeaderboardTexts(benchmark::State& ioState)
   const ZChar* const names[] = {u"mfilter", u"mview", u"state", u"3.mrank", u"3.mplayername", u"9.mscore"};
   ZUString text;
   int64 asked = 0;
+  int64 chars = 0;
   for (auto _ : ioState)
   {
     for (const ZChar* name : names)
     {
       handler->GetMemberVarAsString(name, text);
       benchmark::DoNotOptimize(text.GetCString());
+      chars += text.GetStringLength();
       ++asked;
     }
   }
+  ioState.counters["chars/text"] = double(chars) / double(asked);
   ioState.SetItemsProcessed(asked);
   handler->mCurrentLeaderboard = nullptr;
   handler->SetIsRoot(false);

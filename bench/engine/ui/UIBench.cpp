@@ -61,6 +61,8 @@ void Release(ZOUIScreen* inScreen)
 // The grid of 300 elements drawn into the drawer and flushed on the shared GL device (1280 x
 // 720), waited for each time: the time per screen, in microseconds. Registered first: the
 // shared device makes the process's file manager, which the other benchmarks' set-up reuses.
+constexpr uint32_t kScreenDrawClear = 0xFF2A5C93u;
+
 void BM_ScreenDraw(benchmark::State& ioState)
 {
   if (!post_effects_bench::Start())
@@ -84,8 +86,11 @@ void BM_ScreenDraw(benchmark::State& ioState)
   // Once untimed: the first draw builds the driver's program.
   gD3DDevice->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000u, 1.0f, 0);
   draw();
+  // A colour no element has: the pixels of another colour at the end are the timed draws'.
+  post_effects_bench::ClearBackBuffer(kScreenDrawClear);
   for (auto _ : ioState)
     draw();
+  ioState.counters["pixels_drawn"] = post_effects_bench::BackBufferPixelsNotOf(kScreenDrawClear);
   ioState.SetItemsProcessed(ioState.iterations() * 300);
   Release(screen);
 }
@@ -119,6 +124,10 @@ void BM_ScreenInput(benchmark::State& ioState)
     }
     ++step;
   }
+  // The events reached the element under the pointer: it holds the focus.
+  const int32 lastCell = ((step - 1) / 3) % 300;
+  ioState.counters["focus_on_pointer"] =
+      step > 0 && screen->mFocusedElement == screen->mUIElements[lastCell] ? 1.0 : 0.0;
   window->PopScreen(1);
   ZFDeleteWindowManager();
   gUIEngineHooks = saved;

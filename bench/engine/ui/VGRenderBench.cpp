@@ -129,10 +129,13 @@ void BM_DrawVGScreen(benchmark::State& ioState)
   };
   // Once untimed: the meshes are built and the driver's program made.
   draw();
+  // On black: the lit pixels at the end are the timed draws'.
+  post_effects_bench::ClearBackBuffer();
   for (auto _ : ioState)
     draw();
   // Two draws a shape: its fill and its stroke.
   ioState.counters["draws"] = 400;
+  ioState.counters["pixels_drawn"] = post_effects_bench::BackBufferLitPixels();
   delete root;
   ZFClearVGRenderCaches();
   Release(objects);
@@ -191,13 +194,16 @@ void BM_CollectButtons(benchmark::State& ioState)
   ZUVGCharacterInstanceData* root = graphic->CreateInstanceData(nullptr);
   screen->mSpriteInstanceData = root;
   int32 found = 0;
+  int64_t collected = 0;
   for (auto _ : ioState)
   {
     ZUArray<ZUVGButtonHit> hits;
     ZFCollectVGButtons(screen, hits);
     found += ZFHitTestVGButtons(hits, ZCVector2(100.0f, 100.0f));
+    collected += hits.GetLength();
   }
   benchmark::DoNotOptimize(found);
+  ioState.counters["buttons/event"] = double(collected) / double(ioState.iterations());
   screen->mSpriteInstanceData = nullptr;
   screen->mVGSprite = nullptr;
   delete root;

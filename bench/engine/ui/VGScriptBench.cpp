@@ -21,7 +21,7 @@ ZCVGActionsConstantsFunctions Assemble(const std::string& inText)
   return script;
 }
 
-// 10 instructions a pass, 100 passes: i counts down from 100.
+// 8 instructions a pass, 100 passes: i counts down from 100.
 const char* const kLoop = R"(
 push string "i", int 100
 setVariable
@@ -46,7 +46,10 @@ void BM_VGInterpret(benchmark::State& ioState)
     gVGInterpreter->RunActions(&script, nullptr);
     benchmark::DoNotOptimize(gVGInterpreter->mStack.GetLength());
   }
-  ioState.SetItemsProcessed(ioState.iterations() * 1002);
+  // Items: the instructions run, as the interpreter counts them (802 a run).
+  const int32 instructions = gVGInterpreter->GetInstructionsRun();
+  ioState.counters["instructions/run"] = double(instructions);
+  ioState.SetItemsProcessed(ioState.iterations() * instructions);
   ZFShutdownVGScript();
 }
 BENCHMARK(BM_VGInterpret);
@@ -66,6 +69,7 @@ void BM_CallFunctionByName(benchmark::State& ioState)
     gVGInterpreter->Push(ZUVGValue::Integer(2));
     gVGInterpreter->CallFunctionByName(name, 2, nullptr);
   }
+  ioState.counters["instructions/call"] = double(gVGInterpreter->GetInstructionsRun());
   ioState.SetItemsProcessed(ioState.iterations());
   ZFShutdownVGScript();
 }
@@ -94,6 +98,12 @@ void BM_VGSpriteTick(benchmark::State& ioState)
   ZUVGCharacterInstanceData* instance = root->CreateInstanceData(nullptr);
   for (auto _ : ioState)
     instance->Tick(1.0f / 30.0f);
+  // Each tick steps every child one of its ten frames.
+  const int32 expected = static_cast<int32>(ioState.iterations() % 10);
+  int64_t onFrame = 0;
+  for (const ZCVGDisplayListEntry& entry : static_cast<ZUVGSpriteInstanceData*>(instance)->mDisplayList)
+    onFrame += entry.mChild && static_cast<ZUVGSpriteInstanceData*>(entry.mChild)->mCurrentFrame == expected ? 1 : 0;
+  ioState.counters["children_on_frame"] = double(onFrame);
   delete instance;
   ZFShutdownVGScript();
   ioState.SetItemsProcessed(ioState.iterations());

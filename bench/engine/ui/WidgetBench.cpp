@@ -70,6 +70,8 @@ void BM_ListRebuild(benchmark::State& ioState)
     list->RebuildList();
     benchmark::DoNotOptimize(list->mCachedList.GetLength());
   }
+  // The rows the last rebuild listed.
+  ioState.counters["rows"] = double(list->mCachedList.GetLength());
   list->SetIsRoot(false);
   source->SetIsRoot(false);
   ioState.SetItemsProcessed(ioState.iterations());
@@ -99,12 +101,17 @@ void BM_TextEditDraw(benchmark::State& ioState)
   edit->mCursorPos = 200;
   edit->SetStateFlags(EUISF_KeyboardFocused);
   ZU2DDrawer drawer;
+  // A colour the edit does not draw in: the pixels of another colour at the end are its draws'.
+  constexpr uint32_t kClear = 0xFF2A5C93u;
+  post_effects_bench::ClearBackBuffer(kClear);
   for (auto _ : ioState)
   {
     edit->mFirstCharToDrawIndex = 0;
     edit->Draw(&drawer);
     drawer.Flush();
   }
+  post_effects_bench::Finish();
+  ioState.counters["pixels_drawn"] = post_effects_bench::BackBufferPixelsNotOf(kClear);
   edit->SetIsRoot(false);
   ioState.SetItemsProcessed(ioState.iterations());
 }

@@ -46,6 +46,11 @@ void BM_TickAndRenderWindows(benchmark::State& ioState)
     manager->TickWindows();
     manager->RenderWindows();
   }
+  // The windows the last frame rendered.
+  int64_t rendered = 0;
+  for (ZUPlatformWindow* window : manager->mWindows)
+    rendered += window->mTimeOfLastRender == gTotalTime ? 1 : 0;
+  ioState.counters["windows_rendered"] = double(rendered);
   ZFDeleteWindowManager();
   ioState.SetItemsProcessed(ioState.iterations());
 }

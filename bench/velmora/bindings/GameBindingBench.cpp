@@ -113,6 +113,13 @@ void BM_GameProxyStubCall(benchmark::State& ioState)
   proxy->mNetChannelIndex = kChannel;
   SkirmishAvatarLogicInterface* logic = proxy;
 
+  // The messages the channel numbered for sending: the calls it took.
+  auto numbered = [&]() -> int64_t {
+    const NetChannel* channel = toHost->GetChannel(kChannel);
+    return channel ? int64_t(channel->mNextReliableSendSeq) + int64_t(channel->mNextUnreliableSendSeq) : 0;
+  };
+  int64_t first = numbered();
+  int64_t sent = 0;
   int32 calls = 0;
   for (auto _ : ioState)
   {
@@ -120,11 +127,15 @@ void BM_GameProxyStubCall(benchmark::State& ioState)
     if (++calls % 256 == 0)
     {
       ioState.PauseTiming();
+      sent += numbered() - first;
       toHost->EmptyChannels(1, 0);
       toHost->CreateChannel(kChannel);
+      first = numbered();
       ioState.ResumeTiming();
     }
   }
+  sent += numbered() - first;
+  ioState.counters["calls_sent"] = double(sent);
   ioState.SetItemsProcessed(ioState.iterations());
   ZUNetManager::sInstance->mConnections.Reset();
   delete toHost;

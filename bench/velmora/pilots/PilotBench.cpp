@@ -8,6 +8,7 @@
 
 #include "bench/velmora/pilots/PilotWorldBench.h"
 #include "engine/core/GameInputHandler.h"
+#include "engine/core/Zarnith.h"
 #include "engine/ui/PlatformWindowManager.h"
 #include "engine/ui/UIElements.h"
 #include "engine/world/Avatar.h"
@@ -54,10 +55,33 @@ void Leave(ZBPilot& ioPilot)
   ZBTakeOut(made);
 }
 
+// The engine object's input hooks as they were, and the events the pilot's side took (answered
+// handled) through them.
+ZCInputHandlerHooks sPilotSavedHooks;
+int64_t sPilotEventsTaken = 0;
+
+int32 CountTakenInput(ZOObject* inHandler, int32 inController, int32 inCode, int32 inEventType, float inValue)
+{
+  const int32 taken = sPilotSavedHooks.mHandleInput(inHandler, inController, inCode, inEventType, inValue);
+  sPilotEventsTaken += taken ? 1 : 0;
+  return taken;
+}
+
+int32 CountTakenAnalogInput(ZOObject* inHandler, int32 inController, int32 inCode, int32 inEventType, float inValue)
+{
+  const int32 taken = sPilotSavedHooks.mHandleAnalogInput(inHandler, inController, inCode, inEventType, inValue);
+  sPilotEventsTaken += taken ? 1 : 0;
+  return taken;
+}
+
 void BM_PilotInput(benchmark::State& ioState)
 {
   ZBPilot pilot = MakePilot();
   ZUPlatformWindow* window = gWindowManager->mMainWindow;
+  sPilotSavedHooks = gInputHandlerHooks;
+  gInputHandlerHooks.mHandleInput = CountTakenInput;
+  gInputHandlerHooks.mHandleAnalogInput = CountTakenAnalogInput;
+  sPilotEventsTaken = 0;
   for (auto _ : ioState)
   {
     gWindowManager->QueueAnalogInput(window, 0, 1017, 0, 32767.0f);
@@ -68,8 +92,10 @@ void BM_PilotInput(benchmark::State& ioState)
     // optimised code.
     benchmark::DoNotOptimize(&pilot.mBrain->mInputDirection.mY);
   }
+  gInputHandlerHooks = sPilotSavedHooks;
   if (pilot.mBrain->mInputDirection.mY != 0.0f)
     ioState.SkipWithError("the key's release did not reach the brain");
+  ioState.counters["events_taken/frame"] = double(sPilotEventsTaken) / double(ioState.iterations());
   ioState.SetItemsProcessed(ioState.iterations() * 3);
   Leave(pilot);
 }

@@ -66,8 +66,11 @@ void BM_SkirmishGameLogicTick(benchmark::State& state)
   rules->mIsTimeRunning = 1;
   rules->mGameDuration = 0.0f;
   rules->mBalanceInterval = 0.5f;
+  const double startTime = rules->mGameTime;
   for (auto _ : state)
     rules->Tick();
+  // The game time the frames ran on the rules' clock.
+  state.counters["game_seconds_run"] = double(rules->mGameTime) - startTime;
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_SkirmishGameLogicTick);

@@ -213,11 +213,19 @@ inline ZCVector3 ZBSwarmPlace(size_t inIndex)
 }
 
 // One frame of the swarm per iteration; every 120 frames, untimed, each goes back to its place
-// (and inRestart gives it its start again), so that the swarm stays among the ships.
+// (and inRestart gives it its start again), so that the swarm stays among the ships. With
+// inFlownCounter, that counter is the distance the swarm's members moved from their places, a
+// frame, read before each return and at the end.
 template <class Restart>
-void ZBFlySwarm(benchmark::State& ioState, std::vector<ZEEntity*>& ioSwarm, Restart inRestart)
+void ZBFlySwarm(benchmark::State& ioState, std::vector<ZEEntity*>& ioSwarm, Restart inRestart,
+                const char* inFlownCounter = nullptr)
 {
   int32 frames = 0;
+  double flown = 0.0;
+  auto measure = [&] {
+    for (size_t i = 0; inFlownCounter && i < ioSwarm.size(); ++i)
+      flown += (ioSwarm[i]->mLocation - ZBSwarmPlace(i)).GetLength();
+  };
   for (auto _ : ioState)
   {
     for (ZEEntity* entity : ioSwarm)
@@ -225,6 +233,7 @@ void ZBFlySwarm(benchmark::State& ioState, std::vector<ZEEntity*>& ioSwarm, Rest
     if (++frames % 120 == 0)
     {
       ioState.PauseTiming();
+      measure();
       for (size_t i = 0; i < ioSwarm.size(); ++i)
       {
         ioSwarm[i]->SetLocationAndRotation(ZBSwarmPlace(i), ioSwarm[i]->mRotation, 0);
@@ -232,6 +241,11 @@ void ZBFlySwarm(benchmark::State& ioState, std::vector<ZEEntity*>& ioSwarm, Rest
       }
       ioState.ResumeTiming();
     }
+  }
+  if (inFlownCounter)
+  {
+    measure();
+    ioState.counters[inFlownCounter] = flown / double(ioState.iterations());
   }
   ioState.SetItemsProcessed(ioState.iterations());
 }

@@ -97,7 +97,7 @@ void BM_ProjectileFlight(benchmark::State& ioState)
   ZBShipWorld();
   std::vector<SkirmishShip*> ships;
   std::vector<ZEEntity*> bullets = Swarm(ships);
-  ZBFlySwarm(ioState, bullets, [](ZEEntity*) {});
+  ZBFlySwarm(ioState, bullets, [](ZEEntity*) {}, "distance_flown/frame");
   ZBRetire(bullets);
 }
 BENCHMARK(BM_ProjectileFlight)->Unit(benchmark::kMicrosecond);

@@ -65,6 +65,12 @@ void BM_PostScore(benchmark::State& ioState)
     board.PostScore(u"Pilot 5000", ++score);
     benchmark::DoNotOptimize(board.GetRowCount());
   }
+  // The posted row's rank on the board: 1, its raised score above every other.
+  int32 rank = 0;
+  for (const ZCLeaderboardRow& row : board.GetAllRows())
+    if (rank == 0 && row.mName == u"Pilot 5000" && uint64(row.mScore) == score)
+      rank = row.mRank;
+  ioState.counters["posted_row_rank"] = double(rank);
   ioState.SetItemsProcessed(ioState.iterations());
 }
 }  // namespace

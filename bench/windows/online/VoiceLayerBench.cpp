@@ -30,12 +30,14 @@ void BM_SubmitRemoteVoice(benchmark::State& ioState)
     stream.insert(stream.end(), data.begin(), data.end());
   }
   const int64_t frames = int64_t(tone.size() / CV_BLOCK_SAMPLES);
+  const uint64 decodedBefore = ZFGetDecodedVoiceFrames();
   for (auto _ : ioState)
   {
     for (size_t at = 0; at < stream.size(); at += 10)
       ZFSubmitRemoteVoiceData(0, 0x0100000000000001ull, stream.data() + at,
                               int32(stream.size() - at < 10 ? stream.size() - at : 10));
   }
+  ioState.counters["frames_decoded"] = double(ZFGetDecodedVoiceFrames() - decodedBefore);
   ioState.SetItemsProcessed(ioState.iterations() * frames);
   ZFShutdownVoice();
 }

@@ -42,6 +42,9 @@ void BM_PumpMessages(benchmark::State& ioState)
   const uint32_t id =
       CompatWindowGetId(static_cast<ZUWindowsWindow*>(bench.mManager->mMainWindow)->GetHWND());
   constexpr int kEvents = 1000;
+  ZUPlatformWindow* main = bench.mManager->mMainWindow;
+  main->mMouseX = -1.0f;
+  main->mMouseY = -1.0f;
   for (auto _ : ioState)
   {
     for (int i = 0; i < kEvents; ++i)
@@ -65,6 +68,9 @@ void BM_PumpMessages(benchmark::State& ioState)
     }
     bench.mManager->PumpMessages();
   }
+  // The window procedure moved the main window's pointer to the last motion's place.
+  ioState.counters["pointer_at_last_motion"] =
+      main->mMouseX == float((kEvents - 1) % 320) && main->mMouseY == float((kEvents - 1) % 240) ? 1.0 : 0.0;
   ioState.SetItemsProcessed(ioState.iterations() * kEvents);
 }
 BENCHMARK(BM_PumpMessages)->Unit(benchmark::kMicrosecond);
@@ -91,6 +97,11 @@ void BM_PollControllers(benchmark::State& ioState)
     SDL_JoystickSetVirtualAxis(pads[0], SDL_CONTROLLER_AXIS_LEFTX, value);
     bench.mManager->PollControllers();
   }
+  // The pads the last poll read.
+  int32 read = 0;
+  for (const ZCPadRecord& pad : bench.mManager->mPads)
+    read += pad.mConnected ? 1 : 0;
+  ioState.counters["pads_read"] = double(read);
   for (SDL_Joystick* pad : pads)
     SDL_JoystickClose(pad);
   while (SDL_NumJoysticks() > 0)
