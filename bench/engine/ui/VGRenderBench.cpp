@@ -1,6 +1,7 @@
 // Vector graphics: a screen's graphic of 200 cached shapes drawn on the shared GL device at
 // 1280 x 720 (ms a frame, waited for; the counter "draws" is the indexed draws a frame makes),
-// one render unit built for a 1,000-point path (flatten, ear clip, stroke; µs), and the buttons
+// one render unit built for a 1,000-point path on that device (flatten, ear clip, stroke, the
+// fill's and stroke's buffers; µs; "triangles" is what the unit holds), and the buttons
 // of a graphic with 50 of them collected and hit-tested for one event (µs).
 #include <benchmark/benchmark.h>
 
@@ -145,6 +146,12 @@ BENCHMARK(BM_DrawVGScreen)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_BuildRenderUnit(benchmark::State& ioState)
 {
+  // Without a device the unit's buffers cannot be made and the unit keeps nothing of the work.
+  if (!post_effects_bench::Start())
+  {
+    ioState.SkipWithError("no EGL device");
+    return;
+  }
   ZBEngineTypes();
   // A 1,000-point star: alternating radii give the ear clipper reflex corners to work around.
   std::vector<ZCVector2> points;
@@ -160,12 +167,15 @@ void BM_BuildRenderUnit(benchmark::State& ioState)
   ZCVGLineStyle line{};
   line.mWidth = 2.0f;
   shape->mLineStyles.Append(line);
+  int32 triangles = 0;
   for (auto _ : ioState)
   {
     ZCVGCachedRenderUnit& unit = ZFBuildVGRenderUnit(*shape, shape->mPaths[0], 1.0f);
-    benchmark::DoNotOptimize(unit.mNumFillPrims);
+    triangles = unit.mNumFillPrims + unit.mNumLinePrims;
+    benchmark::DoNotOptimize(triangles);
     ZFReleaseVGRenderUnits(shape->mPaths[0]);
   }
+  ioState.counters["triangles"] = triangles;
   Release({shape});
   ioState.SetItemsProcessed(ioState.iterations());
 }

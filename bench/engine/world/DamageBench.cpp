@@ -124,6 +124,13 @@ void BM_DestructibleTick(benchmark::State& ioState)
     for (ZEEntity* entity : entities)
       entity->Tick();
   }
+  // The ticked destructibles still standing with their damage materials cached (an idle tick
+  // changes nothing else to read back).
+  int64_t standing = 0;
+  for (ZEEntity* entity : entities)
+    standing += !entity->IsAnyFlags(EOF_IsDestroyed) &&
+                !static_cast<ZEDestructibleRigidMeshEntity*>(entity)->mCachedMaterials.IsEmpty();
+  ioState.counters["destructibles_standing"] = double(standing);
   ioState.SetItemsProcessed(ioState.iterations() * kCount);
   Discard(entities);
   material->SetIsRoot(false);

@@ -1,7 +1,8 @@
 // The skirmish rules. BM_SkirmishGameLogicTick: one frame of the skirmish game logic with 24
 // piloted avatars and 32 player generators (ns per frame). BM_GetSpawnPoint: the spawn-point
-// choice over 32 generators and 16 ships. BM_AvatarLogicCall: a received FireMissile call
-// through its thunk on the host's avatar logic (calls/s).
+// choice over 32 generators and 16 ships. BM_AvatarLogicCall: a received SetEnergyRegenRate call
+// through its thunk (the remote caller's check, then the call) on the host's avatar logic
+// (calls/s); the rate the ship holds at the end shows the calls arrived.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -99,10 +100,17 @@ void BM_AvatarLogicCall(benchmark::State& state)
   Rules();
   AddPlayers(1);
   ZOObject* logic = gUniverse->mAvatars[0]->mAvatarLogic->GetInterfaceOwner();
-  ZCPBFireMissile block;
-  block.inDieLocation = ZCVector3(100.0f, 20.0f, 0.0f);
+  SkirmishShip* ship = static_cast<SkirmishShip*>(gUniverse->mAvatars[0]->mMainEntity);
+  ship->mEnergyRegeneration = 0.0f;
+  ZCPBSetEnergyRegenRate block;
+  int32 step = 0;
   for (auto _ : state)
-    benchmark::DoNotOptimize(InvokeFireMissile(logic, &block));
+  {
+    block.inRegenRate = float(1 + (step++ & 7));
+    benchmark::DoNotOptimize(InvokeSetEnergyRegenRate(logic, &block));
+  }
+  // The last rate sent, as the ship took it (0 if no call got through).
+  state.counters["rate_taken"] = double(ship->mEnergyRegeneration);
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_AvatarLogicCall);
