@@ -144,6 +144,8 @@ struct MenuRunResult
   std::string mLog;
   std::string mOutput;
   std::vector<std::string> mValues;
+  // Where each value stands in mLog.
+  std::vector<size_t> mValueAt;
 };
 
 class MenuRunTest : public ZTTwoProgramTest
@@ -185,7 +187,10 @@ protected:
         continue;
       for (std::sregex_iterator it(result.mLog.begin() + loaded, result.mLog.end(), value), last; it != last;
            ++it)
+      {
         result.mValues.push_back((*it)[1]);
+        result.mValueAt.push_back(loaded + static_cast<size_t>(it->position(1)));
+      }
     }
     return results;
   }
@@ -377,6 +382,10 @@ TEST_F(MatchSettingsFromMenuProcessTest, AreKeptAcrossAMatch)
 // its clock and is the pilot's to make long: a pilot who only sits in the ship is shot down, and
 // the last of its lives ends the game. Its lives and gentle first wave keep such a pilot in the
 // game at least 90 s: it must run at frame 300 and still at frame 750.
+// Every arena a road reaches holds the universe map: the pilot presses the map key (E) on its
+// first ship and the view flies to a camera of the arena's quadrant (read while the map is up),
+// with no designer's box about a missing quadrant; a second E closes it again before the match
+// goes on.
 struct DefaultRow
 {
   const char* mName;
@@ -405,13 +414,19 @@ TEST_F(DefaultMatchLengthsProcessTest, EveryRoadsBotMatchLastsTwoMinutes)
       {"Duel", "DuelArena", row(6), true},
       {"Fleet", "FleetArena", row(7), true},
   };
-  std::string reads = "300:GET Game mGameStage;";
+  // The camera the map flies to (an object's name, no value), then whether the map is up: read
+  // before the rest, so the console's list in order never holds them back behind frame 300.
+  // The map is read while it flies, a frame after the key: the arena's bots may shoot the idle
+  // pilot down within seconds, and a ship's death closes the map.
+  const std::string mapKey = "spawned.1/2:69:0:1;spawned.1/3:69:1:1;spawned.1/8:69:0:1;spawned.1/9:69:1:1;";
+  std::string reads = "spawned.1/4:GET Player mBrain.mUniverseMap.mDestinationCamera;"
+                      "spawned.1/5:GET Player mBrain.mUniverseMap.mIsEnabled;300:GET Game mGameStage;";
   for (int frame = 650; frame <= 900; frame += 50)
     reads += std::to_string(frame) + ":GET Game mGameStage;" + std::to_string(frame + 1) + ":GET Game mGameTime;";
   std::vector<MenuRun> runs;
   for (const DefaultRow& r : rows)
-    runs.push_back({std::string("Default") + r.mName, r.mSector, kFrames, r.mInput, reads, kSmallWindow, "0.2",
-                    std::string(r.mSector) + ".Fighter"});
+    runs.push_back({std::string("Default") + r.mName, r.mSector, kFrames, r.mInput + mapKey, reads, kSmallWindow,
+                    "0.2", std::string(r.mSector) + ".Fighter"});
   const std::vector<MenuRunResult> results = RunAll(runs);
   for (size_t i = 0; i < runs.size(); ++i)
   {
@@ -420,7 +435,26 @@ TEST_F(DefaultMatchLengthsProcessTest, EveryRoadsBotMatchLastsTwoMinutes)
     SCOPED_TRACE(r.mName);
     EXPECT_TRUE(result.mEndedWell) << Why(result);
     ASSERT_TRUE(result.mLoaded) << Why(result);
-    const std::vector<std::string>& values = result.mValues;
+    EXPECT_EQ((result.mLog + result.mOutput).find("You are not in a quadrant"), std::string::npos) << Why(result);
+    // The map's camera, then its state: the value right after the camera's name, taken out of the
+    // match's reads.
+    static const std::regex camera("\n([A-Za-z]+\\.[^\r\n]*MapCam)\r?\n");
+    std::smatch found;
+    const size_t loaded = result.mLog.find("Done loading sector " + std::string(r.mSector));
+    const std::string afterLoad = result.mLog.substr(loaded);
+    ASSERT_TRUE(std::regex_search(afterLoad, found, camera)) << "the map found no camera" << Why(result);
+    EXPECT_EQ(found[1].str().rfind(r.mSector, 0), 0u) << found[1].str();
+    const size_t cameraAt = loaded + static_cast<size_t>(found.position(1));
+    std::vector<std::string> values;
+    std::string mapState;
+    for (size_t at = 0; at < result.mValues.size(); ++at)
+    {
+      if (mapState.empty() && result.mValueAt[at] > cameraAt)
+        mapState = result.mValues[at];
+      else
+        values.push_back(result.mValues[at]);
+    }
+    EXPECT_EQ(mapState, "TRUE") << "the map did not open" << Why(result);
     if (!r.mTimed)
     {
       // The read at frame 300, then a stage and a clock (0) every 50 frames from 650 on.
