@@ -488,13 +488,35 @@ struct PrototypeRow
   const char* mName;
   int mRow;
   const char* mSector;
-  const char* mConfig;
   bool mNeedsPhysics;
   const char* mControls;
   const char* mRead;
   Answer mAnswer;
   float mAtLeast;
+  // A second point that must move as far as the first: a part the runtime's joints carry along.
+  const char* mJoinedRead = nullptr;
 };
+
+// The [Physics] section of the Config the game ships (its template in the game data), with the
+// line ends the program's own Config uses.
+std::string ShippedPhysicsSection()
+{
+  const std::string shipped = ReadFile(fs::path(ZT_DATA_FOLDER) / "Config" / "PC" / "Config.ini.in");
+  const size_t at = shipped.find("[Physics]");
+  if (at == std::string::npos)
+    return "";
+  const size_t next = shipped.find("\n[", at);
+  std::string section = shipped.substr(at, next == std::string::npos ? std::string::npos : next + 1 - at);
+  std::string lines;
+  for (char c : section)
+  {
+    if (c == '\n')
+      lines += "\r\n";
+    else if (c != '\r')
+      lines += c;
+  }
+  return lines;
+}
 
 bool ReadPoint(const std::string& inText, float outPoint[3])
 {
@@ -516,31 +538,34 @@ class PrototypesFromMenuProcessTest : public MenuRunTest
 
 // Down from "Play" to "Prototypes" and Enter open the list; a click at frame 160 starts the row's
 // prototype. Each prototype's controls come from frame 400, held where the control is a held one;
-// the reads come at 390 and 650.
+// the reads come at 390 and 650. Every run takes the physics settings the game ships with, as a
+// person's first run does: Klonk's body must roll joined (its head carried along by the joints
+// on the ball) and the Jeep's walker must find a car to drive.
 TEST_F(PrototypesFromMenuProcessTest, EveryPrototypeStartsFromItsListAndAnswersItsControls)
 {
-  const char* const physics = "[Physics]\r\nUseExternalPhysicsEngine = 1\r\n";
+  const std::string shipped = ShippedPhysicsSection();
+  ASSERT_NE(shipped.find("UseExternalPhysicsEngine"), std::string::npos) << "the shipped Config sets no physics";
   const PrototypeRow rows[] = {
       // '1' twice: the first lifts column 0's top piece (a bomb) onto pad 0, the second sends it.
-      {"Transporter", 0, "TransporterArena", "", false, "400:49:0:0;420:49:0:0;", "Player mScore",
+      {"Transporter", 0, "TransporterArena", false, "400:49:0:0;420:49:0:0;", "Player mScore",
        Answer::Raised, 0.0f},
-      // W rolls the ball along the look.
-      {"Klonk", 1, "KlonkArena", physics, false, "400:87:0:0;560:87:1:0;", "Player mMainEntity.mLocation",
-       Answer::Moved, 3.0f},
+      // W rolls the ball along the look; the head rides on the joints.
+      {"Klonk", 1, "KlonkArena", true, "400:87:0:0;560:87:1:0;", "Player mMainEntity.mLocation",
+       Answer::Moved, 3.0f, "Player mBrain.mHead.mLocation"},
       // W flies the view forward: the brain's wanted camera velocity.
-      {"Vorp", 2, "VorpArena", "", false, "400:87:0:0;", "Player mBrain.mDesiredCamVelocity", Answer::Moved,
+      {"Vorp", 2, "VorpArena", false, "400:87:0:0;", "Player mBrain.mDesiredCamVelocity", Answer::Moved,
        1.0f},
       // W walks the test character.
-      {"Interp", 3, "InterpArena", "", false, "400:87:0:0;560:87:1:0;", "Player mMainEntity.mLocation",
+      {"Interp", 3, "InterpArena", false, "400:87:0:0;560:87:1:0;", "Player mMainEntity.mLocation",
        Answer::Moved, 2.0f},
       // D walks the commando.
-      {"Commando", 4, "CommandoArena", "", false, "400:68:0:0;560:68:1:0;", "Player mMainEntity.mLocation",
+      {"Commando", 4, "CommandoArena", false, "400:68:0:0;560:68:1:0;", "Player mMainEntity.mLocation",
        Answer::Moved, 1.0f},
       // N walks the walker to the car's door, and it gets in: the pilot drives.
-      {"Jeep", 5, "JeepArena", physics, true, "400:78:0:0;401:78:1:0;", "Player mBrain.mIsDriving",
+      {"Jeep", 5, "JeepArena", true, "400:78:0:0;401:78:1:0;", "Player mBrain.mIsDriving",
        Answer::Raised, 0.0f},
       // D walks the jumper along its plane.
-      {"PackageAttack", 6, "PackageAttackArena", "", false, "400:68:0:0;560:68:1:0;",
+      {"PackageAttack", 6, "PackageAttackArena", false, "400:68:0:0;560:68:1:0;",
        "Player mMainEntity.mLocation", Answer::Moved, 1.0f},
   };
   std::vector<MenuRun> runs;
@@ -556,7 +581,10 @@ TEST_F(PrototypesFromMenuProcessTest, EveryPrototypeStartsFromItsListAndAnswersI
     run.mInput = OpenList(1) + MenuClick(160, 76, static_cast<int>(std::lround(0.4 * (130 + 56 * row.mRow)))) +
                  row.mControls;
     run.mCommands = std::string("390:GET ") + row.mRead + ";650:GET " + row.mRead;
-    run.mConfig = std::string(kSmallWindow) + row.mConfig;
+    if (row.mJoinedRead)
+      run.mCommands = std::string("390:GET ") + row.mRead + ";391:GET " + row.mJoinedRead + ";650:GET " + row.mRead +
+                      ";651:GET " + row.mJoinedRead;
+    run.mConfig = std::string(kSmallWindow) + shipped;
     runs.push_back(run);
     ran.push_back(&row);
   }
@@ -569,22 +597,28 @@ TEST_F(PrototypesFromMenuProcessTest, EveryPrototypeStartsFromItsListAndAnswersI
     EXPECT_TRUE(result.mEndedWell) << Why(result);
     EXPECT_NE(result.mLog.find("Trigger Commander: PROTOTYPES"), std::string::npos) << Why(result);
     EXPECT_NE(result.mLog.find("LoadNextGame LocalOnlyMode LoadSector"), std::string::npos) << Why(result);
-    ASSERT_EQ(result.mValues.size(), 2u) << Why(result);
-    const std::string road = result.mValues[0] + " -> " + result.mValues[1];
+    ASSERT_EQ(result.mValues.size(), row.mJoinedRead ? 4u : 2u) << Why(result);
+    const size_t second = row.mJoinedRead ? 2 : 1;
+    const std::string road = result.mValues[0] + " -> " + result.mValues[second];
     if (row.mAnswer == Answer::Moved)
     {
-      float before[3] = {};
-      float after[3] = {};
-      ASSERT_TRUE(ReadPoint(result.mValues[0], before)) << road;
-      ASSERT_TRUE(ReadPoint(result.mValues[1], after)) << road;
-      const float dx = after[0] - before[0];
-      const float dy = after[1] - before[1];
-      const float dz = after[2] - before[2];
-      EXPECT_GE(std::sqrt(dx * dx + dy * dy + dz * dz), row.mAtLeast) << road;
+      const auto moved = [&](size_t inBefore, size_t inAfter) {
+        float before[3] = {};
+        float after[3] = {};
+        if (!ReadPoint(result.mValues[inBefore], before) || !ReadPoint(result.mValues[inAfter], after))
+          return -1.0f;
+        return std::hypot(after[0] - before[0], after[1] - before[1], after[2] - before[2]);
+      };
+      EXPECT_GE(moved(0, second), row.mAtLeast) << road;
+      if (row.mJoinedRead)
+      {
+        EXPECT_GE(moved(1, 3), row.mAtLeast) << "not carried by the joints: " << result.mValues[1] << " -> "
+                                             << result.mValues[3];
+      }
     }
     else
     {
-      EXPECT_GT(Rank(result.mValues[1]), Rank(result.mValues[0])) << road;
+      EXPECT_GT(Rank(result.mValues[second]), Rank(result.mValues[0])) << road;
     }
   }
 }
