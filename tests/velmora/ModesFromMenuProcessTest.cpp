@@ -153,6 +153,8 @@ struct MenuRunResult
   std::string mLog;
   std::string mOutput;
   std::vector<std::string> mValues;
+  // Where each value stands in mLog.
+  std::vector<size_t> mValueAt;
 };
 
 class MenuRunTest : public ZTTwoProgramTest
@@ -195,7 +197,10 @@ protected:
         continue;
       for (std::sregex_iterator it(result.mLog.begin() + loaded, result.mLog.end(), value), last; it != last;
            ++it)
+      {
         result.mValues.push_back((*it)[1]);
+        result.mValueAt.push_back(loaded + static_cast<size_t>(it->position(1)));
+      }
     }
     return results;
   }
@@ -401,6 +406,10 @@ TEST_F(MatchSettingsFromMenuProcessTest, AreKeptAcrossAMatch)
 // the last of its lives ends the game. Its calm before the first wave, its lives and the waves'
 // pace must keep such a pilot in the game two minutes: the game still runs 600 frames (120 s of
 // game time) after the pilot's first ship came.
+// Every arena a road reaches holds the universe map: the pilot presses the map key (E) on its
+// first ship and the view flies to a camera of the arena's quadrant (read while the map is up),
+// with no designer's box about a missing quadrant; a second E closes it again before the match
+// goes on.
 struct DefaultRow
 {
   const char* mName;
@@ -429,13 +438,20 @@ TEST_F(DefaultMatchLengthsProcessTest, EveryRoadsBotMatchLastsTwoMinutes)
       {"Duel", "DuelArena", row(6), true},
       {"Fleet", "FleetArena", row(7), true},
   };
-  std::string reads = "300:GET Game mGameStage;";
+  // The camera the map flies to (an object's name, no value), then whether the map is up: read
+  // before the rest, so the console's list in order never holds them back behind frame 300.
+  // The map is read while it flies, a frame after the key: the arena's bots may shoot the idle
+  // pilot down within seconds, and a ship's death closes the map.
+  const std::string mapKey = "spawned.1/2:69:0:1;spawned.1/3:69:1:1;spawned.1/8:69:0:1;spawned.1/9:69:1:1;";
+  const std::string mapReads = "spawned.1/4:GET Player mBrain.mUniverseMap.mDestinationCamera;"
+                               "spawned.1/5:GET Player mBrain.mUniverseMap.mIsEnabled;";
+  std::string reads = mapReads + "300:GET Game mGameStage;";
   for (int frame = 650; frame <= 900; frame += 50)
     reads += std::to_string(frame) + ":GET Game mGameStage;" + std::to_string(frame + 1) + ":GET Game mGameTime;";
-  const std::string untimedReads = "spawned.1/600:GET Game mGameStage;spawned.1/601:GET Game mLivesLeft";
+  const std::string untimedReads = mapReads + "spawned.1/600:GET Game mGameStage;spawned.1/601:GET Game mLivesLeft";
   std::vector<MenuRun> runs;
   for (const DefaultRow& r : rows)
-    runs.push_back({std::string("Default") + r.mName, r.mSector, kFrames, r.mInput, r.mTimed ? reads : untimedReads,
+    runs.push_back({std::string("Default") + r.mName, r.mSector, kFrames, r.mInput + mapKey, r.mTimed ? reads : untimedReads,
                     kSmallWindow, "0.2", std::string(r.mSector) + ".Fighter", r.mTimed ? "" : "spawned.1/610"});
   const std::vector<MenuRunResult> results = RunAll(runs);
   for (size_t i = 0; i < runs.size(); ++i)
@@ -445,7 +461,26 @@ TEST_F(DefaultMatchLengthsProcessTest, EveryRoadsBotMatchLastsTwoMinutes)
     SCOPED_TRACE(r.mName);
     EXPECT_TRUE(result.mEndedWell) << Why(result);
     ASSERT_TRUE(result.mLoaded) << Why(result);
-    const std::vector<std::string>& values = result.mValues;
+    EXPECT_EQ((result.mLog + result.mOutput).find("You are not in a quadrant"), std::string::npos) << Why(result);
+    // The map's camera, then its state: the value right after the camera's name, taken out of the
+    // match's reads.
+    static const std::regex camera("\n([A-Za-z]+\\.[^\r\n]*MapCam)\r?\n");
+    std::smatch found;
+    const size_t loaded = result.mLog.find("Done loading sector " + std::string(r.mSector));
+    const std::string afterLoad = result.mLog.substr(loaded);
+    ASSERT_TRUE(std::regex_search(afterLoad, found, camera)) << "the map found no camera" << Why(result);
+    EXPECT_EQ(found[1].str().rfind(r.mSector, 0), 0u) << found[1].str();
+    const size_t cameraAt = loaded + static_cast<size_t>(found.position(1));
+    std::vector<std::string> values;
+    std::string mapState;
+    for (size_t at = 0; at < result.mValues.size(); ++at)
+    {
+      if (mapState.empty() && result.mValueAt[at] > cameraAt)
+        mapState = result.mValues[at];
+      else
+        values.push_back(result.mValues[at]);
+    }
+    EXPECT_EQ(mapState, "TRUE") << "the map did not open" << Why(result);
     if (!r.mTimed)
     {
       // The stage and the lives left, 120 s after the first ship.
@@ -478,13 +513,35 @@ struct PrototypeRow
   const char* mName;
   int mRow;
   const char* mSector;
-  const char* mConfig;
   bool mNeedsPhysics;
   const char* mControls;
   const char* mRead;
   Answer mAnswer;
   float mAtLeast;
+  // A second point that must move as far as the first: a part the runtime's joints carry along.
+  const char* mJoinedRead = nullptr;
 };
+
+// The [Physics] section of the Config the game ships (its template in the game data), with the
+// line ends the program's own Config uses.
+std::string ShippedPhysicsSection()
+{
+  const std::string shipped = ReadFile(fs::path(ZT_DATA_FOLDER) / "Config" / "PC" / "Config.ini.in");
+  const size_t at = shipped.find("[Physics]");
+  if (at == std::string::npos)
+    return "";
+  const size_t next = shipped.find("\n[", at);
+  std::string section = shipped.substr(at, next == std::string::npos ? std::string::npos : next + 1 - at);
+  std::string lines;
+  for (char c : section)
+  {
+    if (c == '\n')
+      lines += "\r\n";
+    else if (c != '\r')
+      lines += c;
+  }
+  return lines;
+}
 
 bool ReadPoint(const std::string& inText, float outPoint[3])
 {
@@ -506,31 +563,34 @@ class PrototypesFromMenuProcessTest : public MenuRunTest
 
 // Down from "Play" to "Prototypes" and Enter open the list; a click at frame 160 starts the row's
 // prototype. Each prototype's controls come from frame 400, held where the control is a held one;
-// the reads come at 390 and 650.
+// the reads come at 390 and 650. Every run takes the physics settings the game ships with, as a
+// person's first run does: Klonk's body must roll joined (its head carried along by the joints
+// on the ball) and the Jeep's walker must find a car to drive.
 TEST_F(PrototypesFromMenuProcessTest, EveryPrototypeStartsFromItsListAndAnswersItsControls)
 {
-  const char* const physics = "[Physics]\r\nUseExternalPhysicsEngine = 1\r\n";
+  const std::string shipped = ShippedPhysicsSection();
+  ASSERT_NE(shipped.find("UseExternalPhysicsEngine"), std::string::npos) << "the shipped Config sets no physics";
   const PrototypeRow rows[] = {
       // '1' twice: the first lifts column 0's top piece (a bomb) onto pad 0, the second sends it.
-      {"Transporter", 0, "TransporterArena", "", false, "400:49:0:0;420:49:0:0;", "Player mScore",
+      {"Transporter", 0, "TransporterArena", false, "400:49:0:0;420:49:0:0;", "Player mScore",
        Answer::Raised, 0.0f},
-      // W rolls the ball along the look.
-      {"Klonk", 1, "KlonkArena", physics, false, "400:87:0:0;560:87:1:0;", "Player mMainEntity.mLocation",
-       Answer::Moved, 3.0f},
+      // W rolls the ball along the look; the head rides on the joints.
+      {"Klonk", 1, "KlonkArena", true, "400:87:0:0;560:87:1:0;", "Player mMainEntity.mLocation",
+       Answer::Moved, 3.0f, "Player mBrain.mHead.mLocation"},
       // W flies the view forward: the brain's wanted camera velocity.
-      {"Vorp", 2, "VorpArena", "", false, "400:87:0:0;", "Player mBrain.mDesiredCamVelocity", Answer::Moved,
+      {"Vorp", 2, "VorpArena", false, "400:87:0:0;", "Player mBrain.mDesiredCamVelocity", Answer::Moved,
        1.0f},
       // W walks the test character.
-      {"Interp", 3, "InterpArena", "", false, "400:87:0:0;560:87:1:0;", "Player mMainEntity.mLocation",
+      {"Interp", 3, "InterpArena", false, "400:87:0:0;560:87:1:0;", "Player mMainEntity.mLocation",
        Answer::Moved, 2.0f},
       // D walks the commando.
-      {"Commando", 4, "CommandoArena", "", false, "400:68:0:0;560:68:1:0;", "Player mMainEntity.mLocation",
+      {"Commando", 4, "CommandoArena", false, "400:68:0:0;560:68:1:0;", "Player mMainEntity.mLocation",
        Answer::Moved, 1.0f},
       // N walks the walker to the car's door, and it gets in: the pilot drives.
-      {"Jeep", 5, "JeepArena", physics, true, "400:78:0:0;401:78:1:0;", "Player mBrain.mIsDriving",
+      {"Jeep", 5, "JeepArena", true, "400:78:0:0;401:78:1:0;", "Player mBrain.mIsDriving",
        Answer::Raised, 0.0f},
       // D walks the jumper along its plane.
-      {"PackageAttack", 6, "PackageAttackArena", "", false, "400:68:0:0;560:68:1:0;",
+      {"PackageAttack", 6, "PackageAttackArena", false, "400:68:0:0;560:68:1:0;",
        "Player mMainEntity.mLocation", Answer::Moved, 1.0f},
   };
   std::vector<MenuRun> runs;
@@ -546,7 +606,10 @@ TEST_F(PrototypesFromMenuProcessTest, EveryPrototypeStartsFromItsListAndAnswersI
     run.mInput = OpenList(1) + MenuClick(160, 76, static_cast<int>(std::lround(0.4 * (130 + 56 * row.mRow)))) +
                  row.mControls;
     run.mCommands = std::string("390:GET ") + row.mRead + ";650:GET " + row.mRead;
-    run.mConfig = std::string(kSmallWindow) + row.mConfig;
+    if (row.mJoinedRead)
+      run.mCommands = std::string("390:GET ") + row.mRead + ";391:GET " + row.mJoinedRead + ";650:GET " + row.mRead +
+                      ";651:GET " + row.mJoinedRead;
+    run.mConfig = std::string(kSmallWindow) + shipped;
     runs.push_back(run);
     ran.push_back(&row);
   }
@@ -559,22 +622,28 @@ TEST_F(PrototypesFromMenuProcessTest, EveryPrototypeStartsFromItsListAndAnswersI
     EXPECT_TRUE(result.mEndedWell) << Why(result);
     EXPECT_NE(result.mLog.find("Trigger Commander: PROTOTYPES"), std::string::npos) << Why(result);
     EXPECT_NE(result.mLog.find("LoadNextGame LocalOnlyMode LoadSector"), std::string::npos) << Why(result);
-    ASSERT_EQ(result.mValues.size(), 2u) << Why(result);
-    const std::string road = result.mValues[0] + " -> " + result.mValues[1];
+    ASSERT_EQ(result.mValues.size(), row.mJoinedRead ? 4u : 2u) << Why(result);
+    const size_t second = row.mJoinedRead ? 2 : 1;
+    const std::string road = result.mValues[0] + " -> " + result.mValues[second];
     if (row.mAnswer == Answer::Moved)
     {
-      float before[3] = {};
-      float after[3] = {};
-      ASSERT_TRUE(ReadPoint(result.mValues[0], before)) << road;
-      ASSERT_TRUE(ReadPoint(result.mValues[1], after)) << road;
-      const float dx = after[0] - before[0];
-      const float dy = after[1] - before[1];
-      const float dz = after[2] - before[2];
-      EXPECT_GE(std::sqrt(dx * dx + dy * dy + dz * dz), row.mAtLeast) << road;
+      const auto moved = [&](size_t inBefore, size_t inAfter) {
+        float before[3] = {};
+        float after[3] = {};
+        if (!ReadPoint(result.mValues[inBefore], before) || !ReadPoint(result.mValues[inAfter], after))
+          return -1.0f;
+        return std::hypot(after[0] - before[0], after[1] - before[1], after[2] - before[2]);
+      };
+      EXPECT_GE(moved(0, second), row.mAtLeast) << road;
+      if (row.mJoinedRead)
+      {
+        EXPECT_GE(moved(1, 3), row.mAtLeast) << "not carried by the joints: " << result.mValues[1] << " -> "
+                                             << result.mValues[3];
+      }
     }
     else
     {
-      EXPECT_GT(Rank(result.mValues[1]), Rank(result.mValues[0])) << road;
+      EXPECT_GT(Rank(result.mValues[second]), Rank(result.mValues[0])) << road;
     }
   }
 }
