@@ -621,9 +621,12 @@ void ZFLoadGameScriptClassesThreaded(ZUPlatformThread*)
   if (!gIsRunning)
     return;
   const ZUString path = gIniCache.GetString(u"Config", u"Game", u"InitialLoadingScreen", u"");
-  // User-interface screens come with the user interface; until then no screen is found.
-  (void)path;
-  gInitialLoadingScreen = nullptr;
+  ZOUIScreen* screen =
+      path.GetStringLength() > 0 ? ZFFindOrLoadObjectOfClass<ZOUIScreen>(path.GetCString()) : nullptr;
+  gInitialLoadingScreen = screen;
+  // The start sector's load instances it long after start-up; the collector must not take it.
+  if (screen)
+    screen->SetIsRoot(true);
 }
 
 void ZFLoadEngineScriptClasses()
