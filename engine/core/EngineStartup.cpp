@@ -400,7 +400,7 @@ EStartupOutcome StartProgram(const ZChar* inCommandLine)
   else if (ZFIsToolRun())
   {
     // "compile" leaves the engine object without its next game, so the
-    // engine cannot tick: the run ends here, cleanly, until those tools exist.
+    // engine cannot tick: this build has no such tool, so the run ends here, cleanly.
     ZFPrintf(gTextWriter, u"The tool this command line asks for is not available; nothing to do.");
     ZFRequestQuit(0);
     return ESO_SkipLoop;
@@ -649,7 +649,7 @@ void ZFLoadAllScriptClasses()
 
 void ZFRegisterStoredShaderCreators()
 {
-  // The stored-shader records come with the shader table; nothing to register before them.
+  // The stored-shader records are bound with the engine's other records; nothing to register.
 }
 
 void ZFPostScriptLoadedInitEngine()
