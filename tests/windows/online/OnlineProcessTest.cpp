@@ -174,11 +174,9 @@ TEST_F(OnlineProcessTest, HostOpensALobbyThatAnInviteAndASearchJoin)
   // by TRUE).
   const fs::path host = MakeProgramTree(mTree.Path(), "host", Config(mGamePort));
   std::vector<std::string> hostEnvironment = OnlineEnvironment(host, "Ace");
-  // Once NetFixture has loaded, its game logic's stage: 1 when the game started (a player signed
-  // in to the service plays an online game).
   hostEnvironment.push_back("ZARNITH_TEST_COMMANDS=SET Zarnith mNextGame.mHostType 1;SET Zarnith "
                             "mNextGame.mMultiplayerType 2;SET Zarnith mNextGame.mNextSectorName NetFixture;SET "
-                            "Zarnith mNextGame.mShouldLoadNow TRUE;loaded.2/5:GET Game mGameStage");
+                            "Zarnith mNextGame.mShouldLoadNow TRUE");
   ASSERT_TRUE(mHost.Start(host, {}, hostEnvironment));
   std::string why;
   std::vector<Clock::time_point> seen;
@@ -190,26 +188,6 @@ TEST_F(OnlineProcessTest, HostOpensALobbyThatAnInviteAndASearchJoin)
       << AllLogs();
   const std::string hostID = match[1].str();
   const std::string lobby = match[2].str();
-  // The read-back is the first line holding only a number after NetFixture's load.
-  std::string stage;
-  ASSERT_TRUE(WaitForPattern(mHost, "Test event loaded\\.2 at frame [0-9]+\r?\n()", stage)) << AllLogs();
-  const Clock::time_point giveUp = Clock::now() + kLineAllowance;
-  const std::regex number("\n([0-9]+)\r?\n\r?\n");
-  std::string read;
-  while (read.empty())
-  {
-    const std::string log = mHost.Log();
-    const std::string after = log.substr(log.find("Test event loaded.2 at frame"));
-    std::smatch match;
-    if (std::regex_search(after, match, number))
-      read = match[1].str();
-    else
-    {
-      ASSERT_LT(Clock::now(), giveUp) << "host: no game stage read back" << AllLogs();
-      std::this_thread::sleep_for(kPollInterval);
-    }
-  }
-  EXPECT_EQ(read, "1") << "the online game did not start" << AllLogs();
 
   // The invited client, by the lobby's number. It accepts once its start sector's game logic
   // opens the invitation gate, which the engine's base game logic (FixtureGame's) never does: it
@@ -239,6 +217,57 @@ TEST_F(OnlineProcessTest, HostOpensALobbyThatAnInviteAndASearchJoin)
   EXPECT_NE(mySteamId, hostID);
   mThird.End();
   mClient.End();
+  mHost.End();
+  mService.End();
+}
+
+// An online game (hosted through the service, not a local-network one) starts for a player
+// signed in to the service: the duel's logic reaches its running stage, read back once the arena
+// has loaded.
+TEST_F(OnlineProcessTest, AnOnlineGameStartsForASignedInPlayer)
+{
+  mServicePort = mService.Start(mTree.Path());
+  ASSERT_NE(mServicePort, 0) << mService.Output();
+  mGamePort = TakeFreeUdpPort();
+  ASSERT_NE(mGamePort, 0);
+  // The duel's bots take their names from the Config.
+  std::string config = Config(mGamePort);
+  for (const char* side : {"Arv", "Ket"})
+  {
+    config += std::string("[") + side + "BotNames]\r\n";
+    for (int i = 1; i <= 9; ++i)
+      config += "Bot" + std::to_string(i) + " = " + side + std::to_string(i) + "\r\n";
+  }
+  const fs::path host = MakeProgramTree(mTree.Path(), "host", config);
+  std::vector<std::string> hostEnvironment = OnlineEnvironment(host, "Ace");
+  hostEnvironment.push_back("ZARNITH_TEST_COMMANDS=SET Zarnith mNextGame.mHostType 1;SET Zarnith "
+                            "mNextGame.mMultiplayerType 2;SET Zarnith mNextGame.mNextSectorName DuelArena;SET "
+                            "Zarnith mNextGame.mShouldLoadNow TRUE;loaded.2/5:GET Game mGameStage");
+  ASSERT_TRUE(mHost.Start(host, {}, hostEnvironment));
+  std::string why;
+  std::vector<Clock::time_point> seen;
+  ASSERT_TRUE(WaitForLines(mHost, {"Starting to load sector DuelArena", "Test event loaded.2 at frame"}, seen, why))
+      << "host: " << why << AllLogs();
+  // The read-back: the first line after the arena's load that holds only a number.
+  const Clock::time_point giveUp = Clock::now() + kLineAllowance;
+  const std::regex number("\n([0-9]+)\r?\n\r?\n");
+  std::string stage;
+  while (stage.empty())
+  {
+    const std::string log = mHost.Log();
+    const std::string after = log.substr(log.find("Test event loaded.2 at frame"));
+    std::smatch match;
+    if (std::regex_search(after, match, number))
+      stage = match[1].str();
+    else
+    {
+      ASSERT_LT(Clock::now(), giveUp) << "host: no game stage read back" << AllLogs();
+      std::this_thread::sleep_for(kPollInterval);
+    }
+  }
+  EXPECT_EQ(stage, "1") << "the online game did not start" << AllLogs();
+  // Counted as signed out, the game would have gone back to the start sector.
+  EXPECT_EQ(mHost.Log().find("ReturnToStartSector()"), std::string::npos) << AllLogs();
   mHost.End();
   mService.End();
 }
