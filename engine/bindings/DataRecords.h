@@ -1,4 +1,4 @@
-// Engine records that data declares but no engine code reads yet: they are bound and checked so
+// Engine records that data declares but no engine code reads: they are bound and checked so
 // that stored objects naming them load. Their member types follow their likely users: the
 // camera-cut and output-event tracks hold Montagio's records, a visibility set holds visible
 // donks, a plane of visibility sets one set per pass.

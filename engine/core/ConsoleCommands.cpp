@@ -341,6 +341,10 @@ void ExecuteXbl(const ZChar* inArguments)
 void ExecuteNet(const ZChar* inArguments)
 {
   const ZUString what = NextWord(inArguments).ToUpper();
+  // A game hosted or joined by address has no online platform behind it: a local-network
+  // game, which needs no online sign-in to start (as from the command line).
+  if ((what == u"HOST" || what == u"JOIN") && gZarnith->mNextGame)
+    gZarnith->mNextGame->mIsSystemLink = 1;
   if (what == u"HOST")
     gZarnith->BecomeNetHost();
   else if (what == u"JOIN")

@@ -400,7 +400,7 @@ EStartupOutcome StartProgram(const ZChar* inCommandLine)
   else if (ZFIsToolRun())
   {
     // "compile" leaves the engine object without its next game, so the
-    // engine cannot tick: the run ends here, cleanly, until those tools exist.
+    // engine cannot tick: this build has no such tool, so the run ends here, cleanly.
     ZFPrintf(gTextWriter, u"The tool this command line asks for is not available; nothing to do.");
     ZFRequestQuit(0);
     return ESO_SkipLoop;
@@ -621,9 +621,12 @@ void ZFLoadGameScriptClassesThreaded(ZUPlatformThread*)
   if (!gIsRunning)
     return;
   const ZUString path = gIniCache.GetString(u"Config", u"Game", u"InitialLoadingScreen", u"");
-  // User-interface screens come with the user interface; until then no screen is found.
-  (void)path;
-  gInitialLoadingScreen = nullptr;
+  ZOUIScreen* screen =
+      path.GetStringLength() > 0 ? ZFFindOrLoadObjectOfClass<ZOUIScreen>(path.GetCString()) : nullptr;
+  gInitialLoadingScreen = screen;
+  // The start sector's load instances it long after start-up; the collector must not take it.
+  if (screen)
+    screen->SetIsRoot(true);
 }
 
 void ZFLoadEngineScriptClasses()
@@ -646,7 +649,7 @@ void ZFLoadAllScriptClasses()
 
 void ZFRegisterStoredShaderCreators()
 {
-  // The stored-shader records come with the shader table; nothing to register before them.
+  // The stored-shader records are bound with the engine's other records; nothing to register.
 }
 
 void ZFPostScriptLoadedInitEngine()

@@ -15,6 +15,6 @@
 void ZFLoadNextGame(ZOGameConfiguration* ioNextGame);
 // Sets up the return to the start sector ([Game] StartSector): postponed by 10 frames while
 // a threaded load runs; otherwise the peers are told this machine leaves, the network is
-// dropped and the start sector is set to load (mShouldLoadNow). The front end's movie jump
-// and the saving of local players' settings come with the user interface and the settings.
+// dropped and the start sector is set to load (mShouldLoadNow), each local player's settings
+// saved first; a front end already loaded jumps its menu graphic back to the main menu instead.
 void ZFReturnToStartSector(ZOGameConfiguration* ioNextGame);

@@ -38,6 +38,7 @@
 #include "foundation/io/IniCache.h"
 #include "foundation/io/PlatformFileManager.h"
 #include "foundation/object/GarbageCollecting.h"
+#include "foundation/object/ObjectIterators.h"
 #include "foundation/object/ReflectionConsole.h"
 #include "foundation/platform/PlatformFunctions.h"
 
@@ -379,8 +380,8 @@ int32 ConfigFlag(const ZChar* inSection, const ZChar* inKey)
   return gIniCache.GetInt(u"Config", inSection, inKey, 0) != 0 ? 1 : 0;
 }
 
-// The renderer's and the world's object classes are looked up by name: until their code exists
-// the lookups find nothing and the members stay null.
+// The renderer's and the world's object classes are looked up by name; a class this build
+// lacks leaves its member null.
 // The engine's classes are all bound at start-up, so a class that is not loaded does not
 // exist in this build; looking it up without loading keeps the loader's complaint out of every
 // start.
@@ -418,15 +419,6 @@ ZCInputHandlerHooks gInputHandlerHooks = kDefaultInputHandlerHooks;
 
 namespace
 {
-int32 SignedInLocally()
-{
-  return 1;
-}
-
-void ReturnNowhere(ZOGameConfiguration*)
-{
-}
-
 // The frame passes reach the engine object's editor hooks, viewport and selection colour here.
 void FrameEditorBeginView(ZUCameraView* inView)
 {
@@ -480,9 +472,6 @@ ZCShaderEngineSwitches ReadShaderEngineSwitches()
   return switches;
 }
 }  // namespace
-
-const ZCSignedOutHooks kDefaultSignedOutHooks = {SignedInLocally, ReturnNowhere};
-ZCSignedOutHooks gSignedOutHooks = kDefaultSignedOutHooks;
 
 int32 ZFUseCookedFolder()
 {
@@ -963,12 +952,13 @@ int32 ZOZarnith::CheckSignedOut()
 {
   if (mNetPlayType == ENPT_SinglePlayer || !mNextGame || mNextGame->mIsSystemLink)
     return 0;
-  if (gSignedOutHooks.mGetActiveSignInState() == 2)
+  // 2: signed in to the online service; a game through it needs that of the active player.
+  if (gProfileManager && gProfileManager->GetSignInState(gProfileManager->GetActiveController()) == 2)
     return 0;
   if (mNextGame->mWantsToReturnToStartSector <= 0)
   {
     SetErrorMessage(u"SignedOut", u"SignedOut");
-    gSignedOutHooks.mReturnToStartSector(mNextGame);
+    mNextGame->ReturnToStartSector();
   }
   return 1;
 }
@@ -1031,10 +1021,23 @@ void ZOZarnith::LogConnectionRemoval(ZUNetConnection* inConnection)
   const int32 index =
       inConnection && inConnection->mManager ? inConnection->mManager->mConnections.Find(inConnection) : -1;
   line(u"       Index of that connection in the connections array: %d", index);
-  // The universe's avatars and the avatar class arrive with the world; until then no avatar
-  // holds a connection, so the search of the object table finds none.
+  if (ZOAvatar* avatar = GetAvatarForConnection(inConnection))
+  {
+    line(u"       Avatar for that connection: %ls", ZOObject::GetName(avatar).GetCString());
+    return;
+  }
   line(u"       Avatar for that connection not found in mAvatars array, so looking in object "
        u"table in case it's garbage or something");
+  if (!inConnection || !ZOAvatar::sClass)
+    return;
+  // Garbage avatars count too: one left holding the connection is what the search is for.
+  for (ZUObjectIterator<ZOAvatar> it(ZOAvatar::sClass, 0); it.IsValid(); it.Next())
+  {
+    ZOAvatar* avatar = it.GetCurrent();
+    if (avatar->mConnection == inConnection)
+      line(u"       Avatar in object table for that connection: %ls with flags %d",
+           ZOObject::GetName(avatar).GetCString(), int32(avatar->mFlags));
+  }
 }
 
 void ZFLogConnectionRemoval(ZUNetConnection* inConnection)

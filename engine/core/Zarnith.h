@@ -6,8 +6,8 @@
 // every connection. Its members are reflected: their values come from the class's template in
 // data, and the constructor only leaves the arrays and strings empty.
 //
-// A member whose class does not exist yet is declared with the nearest existing base as its
-// type; the comment beside it names the class it becomes.
+// Some members are declared with a base of their class as their type (a plain object
+// reference); the comment beside each names the class it holds.
 #pragma once
 
 #include "engine/audio/Sounds.h"
@@ -313,18 +313,6 @@ struct ZCInputHandlerHooks
 };
 extern ZCInputHandlerHooks gInputHandlerHooks;
 extern const ZCInputHandlerHooks kDefaultInputHandlerHooks;
-
-// What the signed-out check needs of services that come later: the sign-in state of the
-// profile manager's active controller (2: signed in to the online service) and the next game's
-// return to the start sector. The defaults answer as the profile manager's base does (1: signed
-// in locally) and return nowhere until game flow exists.
-struct ZCSignedOutHooks
-{
-  int32 (*mGetActiveSignInState)();
-  void (*mReturnToStartSector)(ZOGameConfiguration* inNextGame);
-};
-extern ZCSignedOutHooks gSignedOutHooks;
-extern const ZCSignedOutHooks kDefaultSignedOutHooks;
 
 // The data folders' switch as the file manager sees it: [Game] UseCookedFolder, and never while
 // the renderer caches material usage.

@@ -53,7 +53,7 @@ inline constexpr uint8 PKT_TYPE_MIGRATE_SESSION = 12;
 // (not for bombers). velmora/ships/ShipReplication.cpp
 inline constexpr uint8 PKT_TYPE_ENTITY_MOVEMENT = 13;
 // The entity class's own; on the entity's channel. engine/net/NetworkObject.cpp hands it
-// whole to ZONetworkObject::HandleEntityMessage14 (no class reads it yet)
+// whole to ZONetworkObject::HandleEntityMessage14 (no class reads it)
 inline constexpr uint8 PKT_TYPE_ENTITY_MESSAGE_14 = 14;
 // As 14, to HandleEntityMessage15. engine/net/NetworkObject.cpp
 inline constexpr uint8 PKT_TYPE_ENTITY_MESSAGE_15 = 15;

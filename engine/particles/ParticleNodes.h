@@ -60,7 +60,7 @@ public:
   ZREFL_REFLECTED_CLASS(ZOParticleNodeBase)
 };
 
-// The unit this node edits; typed by the nearest base that exists until the unit classes do.
+// The unit this node edits, held by its nearest base.
 #define ZOPARTICLEUNITBASENODE_MEMBERS(X) X(Member, ZOObject*, mParticleUnit, ZREFL_CLASS(ZOObject), 0x0)
 
 class ZOParticleUnitBaseNode : public ZOParticleNodeBase

@@ -85,7 +85,7 @@ public:
   ZREFL_REFLECTED_CLASS(ZOMaterialNodeVectorParam)
 };
 
-// The texture members are typed by the texture base until the texture classes exist.
+// The texture members are held as plain object references.
 #define ZOMATERIALNODE2DTEXTUREPARAM_MEMBERS(X)                            \
   X(Member, ZOObject*, mDefaultTexture, ZREFL_CLASS(ZOObject), 0x0) \
   X(Member, int32, mIsNormalMap, ZREFL_PRIM(Int), 0x0)

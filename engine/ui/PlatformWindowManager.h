@@ -273,7 +273,7 @@ ZUPlatformWindowManager* ZFCreateWindowManager(void* inInstance);
 // Deletes the window manager when one exists.
 void ZFDeleteWindowManager();
 
-// What the window routing needs of services that come later (the world and the players): the
+// What the window routing needs of services on higher floors (the world and the players): the
 // local brain that rebinds a key, and whether the scoreboard may be toggled and toggling it.
 // The defaults answer as if there were no local player: no brain, no scoreboard.
 struct ZCWindowInputHooks

@@ -115,7 +115,7 @@ struct ZCSideLayout
   ZREFL_REFLECTED_RECORD(ZCSideLayout)
 };
 
-// One entry of a pop-up menu (data only here: the menus that show them come later).
+// One entry of a pop-up menu (data only here: UIPopupMenus.cpp shows the menus).
 // mFunctionPtr (callback run instead of the command) and mUserData are run-time slots.
 typedef void (*ZFUIMenuCallback)(void* inTarget, ZOUIElement* inMenuEntry, int32 inController);
 

@@ -3,8 +3,8 @@
 // EntityMovement.cpp; the game's entities (velmora/ships) add damage, death and the movement
 // message.
 //
-// A member whose class does not exist yet is declared and registered as a plain object
-// reference (ZOObject*); the comment beside the list names the class it becomes. A reference
+// Some references are declared and registered as plain object references (ZOObject*); the
+// comment beside the list names the class each holds. A reference
 // to the entity's own class, or to a class bound after it (the sector), is typed in C++ but
 // registered as a plain object reference, because that class's type does not exist yet while
 // the entity's members are being registered.

@@ -12,8 +12,7 @@
 // Entity channel pairs hold both values in 16 bits: an entity whose index or channel does not
 // fit is left out of the pairs (and logged), never truncated onto another entity or channel.
 //
-// References whose class does not exist yet are held as plain objects: mGameStartCam holds a
-// camera entity.
+// mGameStartCam holds a camera entity (ZECamera) as a plain object reference.
 #pragma once
 
 #include "foundation/core/Array.h"

@@ -18,6 +18,18 @@ int32 ZFFloatToInt(float inValue)
   return INT32_MIN;
 }
 
+int32 ZFRoundToInt(float inValue)
+{
+  const double shifted = static_cast<double>(inValue) + 0.5;
+  if (!(shifted == shifted))
+    return 0;
+  if (shifted >= static_cast<double>(INT_MAX))
+    return INT_MAX;
+  if (shifted <= static_cast<double>(INT_MIN))
+    return INT_MIN;
+  return static_cast<int32>(shifted);
+}
+
 float ZFFrac(float inValue)
 {
   return inValue - float(ZFFloatToInt(inValue));

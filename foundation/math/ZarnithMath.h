@@ -35,6 +35,10 @@ struct ZCMatrix;
 // as the processor's conversion does, instead of undefined behaviour.
 int32 ZFFloatToInt(float inValue);
 
+// (int)(x + 0.5), held inside the int32 range (0 for NaN): a value read from a setting or a
+// peer cannot overflow the conversion.
+int32 ZFRoundToInt(float inValue);
+
 // The value minus its integer part; keeps the value's sign (-1.25 gives -0.25).
 float ZFFrac(float inValue);
 

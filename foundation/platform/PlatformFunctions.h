@@ -28,9 +28,10 @@ extern int gIsSystemMessageBoxUp;
 // The system box alone: sets gIsSystemMessageBoxUp while it is up, shows a system-modal box
 // (caption "Zarnith Message!" when none is given) and maps its answer to a result code.
 int ZFShowSystemMessageBox(const ZChar* inText, const ZChar* inCaption, int inButtons);
-// The stand-in for the in-game message screen until the user interface draws it: answered,
-// like the system box, by the responder (a style without EMBS_SystemModal) or by the log and
-// the set's default button; the system-box flag stays clear.
+// The in-game message box's answer when its screen cannot be shown or nobody is there to press
+// a button (no window or screen, a box inside the box, an unattended run): answered, like the
+// system box, by the responder (a style without EMBS_SystemModal) or by the log and the set's
+// default button; the system-box flag stays clear.
 int ZFAnswerInGameMessageBox(const ZChar* inText, const ZChar* inCaption, int inButtons);
 
 // ZFShowMessageBox's choice between the engine's in-game box and the system box needs the

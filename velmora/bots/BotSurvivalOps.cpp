@@ -1,6 +1,5 @@
 #include "velmora/bots/BotSurvivalOps.h"
 
-#include <climits>
 #include <cmath>
 
 #include "engine/ai/NavMeshInteractor.h"
@@ -59,20 +58,6 @@ void Steer(ZOAICSpotter* inSpotter, const ZCVector3& inDirection, bool inShouldA
 {
   if (ZFIsFiniteVector(inDirection) && std::isfinite(inSpeed))
     inSpotter->MoveInDirection(inDirection, inShouldAvoidObstacles, inSpeed);
-}
-
-// (int)(x + 0.5), the engine's rounding, held inside the int range (0 for a value that is not
-// a number) so that a hostile setting cannot overflow the conversion.
-int32 RoundToInt(float inValue)
-{
-  const double shifted = static_cast<double>(inValue) + 0.5;
-  if (!(shifted == shifted))
-    return 0;
-  if (shifted >= static_cast<double>(INT_MAX))
-    return INT_MAX;
-  if (shifted <= static_cast<double>(INT_MIN))
-    return INT_MIN;
-  return static_cast<int32>(shifted);
 }
 
 // The first movement-blocking hit of the ship's sphere moving along inMove; no donk when none.
@@ -272,7 +257,7 @@ void ZOSOSkirmishSurvivalFlagshipFindAndPursueTarget::DoTheStrudel(ZCStrudelEnvi
   SkirmishLocalAIBrain* brain = pursuit.mBrain;
   if (!brain->mHasOrbitBeenInited)
   {
-    brain->mSurvivalFlagshipOrbitDistance = static_cast<float>(survivalops::RoundToInt(
+    brain->mSurvivalFlagshipOrbitDistance = static_cast<float>(ZFRoundToInt(
         ZFRandomFloat(mOrbitDistance - mOrbitVariance, mOrbitDistance + mOrbitVariance)));
     brain->mHasOrbitBeenInited = 1;
   }

@@ -4,8 +4,8 @@
 // append (ships, pickups, capture volumes), a crosshair through the pilot's ship, and a ping
 // loops in the pilot's faction. The state lives in the human brain's mUniverseMap; the brain
 // calls Toggle from its input and TickTransition every frame before it places its camera.
-// The beacon, marker and icon-description records are placed and saved with levels; nothing
-// reads them yet.
+// The beacon, marker and icon-description records are placed and saved with levels; the map
+// does not read them.
 #pragma once
 
 #include "engine/ui/UIElements.h"

@@ -6,9 +6,9 @@
 // Every block starts zeroed (a text starts empty and is owned by the block): a stub whose call
 // runs elsewhere answers the 0 the block was made with, never stale memory.
 //
-// References to game classes not built yet are typed with their nearest engine base (a ship,
-// a wormhole or a depot as ZEEntity, a powerup or a sound as ZOObject, a skirmish avatar as
-// ZOAvatar); they travel as object references either way.
+// References to game classes are typed with their nearest engine base (a ship, a wormhole or a
+// depot as ZEEntity, a powerup or a sound as ZOObject, a skirmish avatar as ZOAvatar); they
+// travel as object references either way.
 #pragma once
 
 #include "engine/world/Avatar.h"

@@ -358,7 +358,8 @@ ZPInt SkirmishAvatarLogic::UpdateVexbeamMode(ZPBool inVexbeamMode)
   SkirmishFlagShip* flagship = static_cast<SkirmishFlagShip*>(ship);
   flagship->mInVexbeamMode = inVexbeamMode;
   ReplicateOnHost(flagship, u"mInVexbeamMode");
-  // The beam's sound donk follows with the flagship's beams.
+  // Where the mode is set no replication arrives to switch the loop sound: switch it here.
+  ZFSwitchShipSound(flagship->mVexbeamSoundDonk, flagship->mIsShooting && flagship->mInVexbeamMode);
   return 0;
 }
 

@@ -470,8 +470,6 @@ public:
   void CountCapture();
   // The end of play: the flight, the game, the save, then the local brain's own.
   void OnGameEnded() override;
-  // The boost off, shooting stopped and the four input vectors zeroed (inShip may be null).
-  void ClearInputState(SkirmishShip* inShip);
   // The avatar's mJustSwappedTeams := 0 (the HUD may come now).
   void OnFailedToSwapTeams() override;
   // Pad codes, Tab, Escape and the console key are refused; the mapping is saved in any case.
@@ -535,7 +533,8 @@ public:
   // the ship's, the chosen ship template's and the key mapping's texts. 1 when a text was given.
   int GetMemberVarAsString(const ZChar* inPath, ZUString& outValue) override;
   void SetControlScheme(int32 inScheme);
-  // The boost off, the triggers released and the four input vectors zeroed, for inShip.
+  // The boost off, both triggers released and the four input vectors zeroed (inShip may be
+  // null): when the controls menu opens, a reserved button arrives or the controller goes.
   void ResetPilotInput(SkirmishShip* inShip);
   // The flying keys and the fire button held down, noted from every event the brain is given
   // (with or without a ship), and set on a new ship as if pressed on it.

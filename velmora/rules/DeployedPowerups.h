@@ -175,7 +175,7 @@ public:
   ZREFL_REFLECTED_CLASS(VirusPowerupModeDrawer)
 };
 
-// mOwner: the flagship it would draw for (a plain object reference: ships are bound later).
+// mOwner: the flagship it draws for (a plain object reference: ships are bound after it).
 #define FLAGSHIPDRAWER_MEMBERS(X) X(Member, ZOObject*, mOwner, ZREFL_CLASS(ZOObject), 0x0)
 
 class FlagshipDrawer : public ZOUIExternalDrawerProxy

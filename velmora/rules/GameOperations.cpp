@@ -415,7 +415,7 @@ void ZOSOSwitchTeam::DoTheStrudel(ZCStrudelEnvironment* ioEnvironment, int32, ZU
       other->AddMember(avatar);
     return;
   }
-  ZOAvatar* player = gUniverse && !gUniverse->mLocalPlayerAvatars.IsEmpty() ? gUniverse->mLocalPlayerAvatars[0] : nullptr;
+  ZOAvatar* player = gUniverse ? gUniverse->GetFirstLocalPlayerAvatar() : nullptr;
   if (!player || logic->mInCoopMode)
     return;
   if (IsA(player, SkirmishAvatar::sClass))

@@ -378,7 +378,7 @@ void ZOSOMorvath::DoTheStrudel(ZCStrudelEnvironment*, int32, ZUArray<int32>*)
   ZOGameLogic* logic = ZFGetCurrentGameLogic();
   if (ZFIsOfClass(logic, SkirmishSurvivalGameLogic::sClass))
     return;
-  ZOAvatar* player = gUniverse->mLocalPlayerAvatars.IsEmpty() ? nullptr : gUniverse->mLocalPlayerAvatars[0];
+  ZOAvatar* player = gUniverse->GetFirstLocalPlayerAvatar();
   SkirmishShip* ship = player ? As<SkirmishShip>(player->mMainEntity) : nullptr;
   if (!ship || ship->mHasActivatedMorvath || ZFIsOfClass(ship, EscapePod::sClass))
     return;

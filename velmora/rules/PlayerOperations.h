@@ -292,7 +292,7 @@ struct ZOSOSkirmishSpawnBotPlayerPowerup
 };
 
 // The bodies of ZOSOSetShipTemplate and ZOSOSignalUIClosed for a given pilot (the ship-select
-// stand-in runs them too).
+// test aid runs them too).
 void ZFSetPilotShipTemplate(SkirmishLocalHumanBrain* ioBrain, ZOObject* inTemplate);
 void ZFSignalShipSelectionClosed(SkirmishLocalHumanBrain* ioBrain);
 // The kind index a chosen ship template shows as (see gLastSelectedShipIndex).

@@ -650,17 +650,3 @@ void SkirmishLocalHumanBrain::OnGameEnded()
   // on top, and none opens later.
   CloseShipSelect();
 }
-
-void SkirmishLocalHumanBrain::ClearInputState(SkirmishShip* inShip)
-{
-  if (inShip)
-  {
-    inShip->SetCurrentlyEnergyBoosting(0);
-    inShip->mIsShooting = 0;
-  }
-  const ZCVector3 zero(0.0f, 0.0f, 0.0f);
-  mInputDirection = zero;
-  mAimInputDirection = zero;
-  mAdjustedInputDirection = zero;
-  mAdjustedAimInputDirection = zero;
-}

@@ -49,7 +49,7 @@ struct ShipSpecificScoreboardInfo
 };
 
 // Flag 0x10: replicated by the host. The level lists are filled when the logic is created;
-// capture volumes, assault targets and the depot are plain entities until their classes exist.
+// capture volumes, assault targets and the depot are held as plain entities.
 #define SKIRMISHGAMELOGIC_MEMBERS(X)                                                                           \
   X(Member, ZPBool, mFlipLevelEntityFactions, ZREFL_PRIM(Bool), 0x0)                                           \
   X(Member, ZPFloat, mStandardRespawnTime, ZREFL_PRIM(Float), 0x0)                                             \
@@ -214,7 +214,7 @@ ZOGameLogic* ZFGetCurrentGameLogic();
 // The game logic, when it is a skirmish one; null otherwise.
 SkirmishGameLogic* ZFGetSkirmishGameLogic();
 // The class of that bare name (no module prefix), or null, without logging a missing one: the
-// rules ask for classes that later parts of the game bring.
+// rules ask by name for classes of other rooms (and tests may bind only some).
 ZOClass* ZFFindGameClass(const ZChar* inName);
 // Whether inAvatar's brain is a bot brain in the decoy state (5).
 bool ZFIsDecoyBot(ZOAvatar* inAvatar);

@@ -89,9 +89,7 @@ bool IsHumanShip(ZEEntity* inEntity)
 
 ZOAvatar* FirstLocalPlayer()
 {
-  if (!gUniverse || gUniverse->mLocalPlayerAvatars.IsEmpty())
-    return nullptr;
-  return gUniverse->mLocalPlayerAvatars[0];
+  return gUniverse ? gUniverse->GetFirstLocalPlayerAvatar() : nullptr;
 }
 
 SkirmishLocalHumanBrain* FirstLocalHumanBrain()

@@ -66,8 +66,7 @@ void ZOSOGetPlayerShipIndex::DoTheStrudel(ZCStrudelEnvironment* ioEnvironment, i
   int32 index = logic->mPlayerShipIndex;
   if (mGetPreviousShipInsteadOfCurrent)
   {
-    ZOAvatar* player =
-        gUniverse && !gUniverse->mLocalPlayerAvatars.IsEmpty() ? gUniverse->mLocalPlayerAvatars[0] : nullptr;
+    ZOAvatar* player = gUniverse ? gUniverse->GetFirstLocalPlayerAvatar() : nullptr;
     ZOLocalBrain* brain = player ? player->GetLocalBrain() : nullptr;
     // Without a local human there is no previous game to read: "Index" stays.
     if (!brain || !SkirmishLocalHumanBrain::sClass || !brain->IsOfClass(SkirmishLocalHumanBrain::sClass))

@@ -1,6 +1,6 @@
 // The ship's variants. Each variant answers its own ship type. The frigate's charge, the
 // flagship's Vexbeams and aim tail, the rammer and the support ship are here. Sounds, substances
-// and guns are plain object references until their classes exist; sound donks are visible donks.
+// and guns are held as plain object references.
 #pragma once
 
 #include "engine/audio/AmbientSound.h"

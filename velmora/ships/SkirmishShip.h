@@ -1,7 +1,7 @@
 // The ship a player or a bot flies: a skirmish entity with flight, boost, formations, wormhole
 // travel, cloak, invulnerability, stuns, a multi-stage death, powerup levels, map icons, engine
 // sounds and trails. Its records and its formation come first; the variants are in
-// ShipVariants.h. Light donks are plain visible donks until their class exists.
+// ShipVariants.h.
 #pragma once
 
 #include "engine/audio/AmbientSound.h"

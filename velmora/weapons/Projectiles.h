@@ -1,6 +1,7 @@
-// Projectiles and mines. The projectile, the seeking projectile and the fighter missiles fly; the
-// others hold their data until their weapons come. Black holes and templates are entities,
-// sounds plain object references, until their classes exist.
+// Projectiles and mines: the bullet and the seeking, torpedo, virus and Umbrite shots, the fighter
+// and frigate missiles, the mines (minelets, disguised and proximity mines) and the
+// missile-command shot with its warning. Black holes and templates are held as entities, sounds
+// as plain object references.
 #pragma once
 
 #include "engine/audio/AmbientSound.h"

@@ -1,7 +1,7 @@
 // The ships' guns: the base, an inventory item with its projectile and turret settings per
 // strength, and the ten guns with their level records. The support ship's four guns live in
-// velmora/ships/SupportGuns.cpp; the 360 gun holds its data until its weapon comes. Projectile templates are entity
-// templates and sounds plain object references until their classes exist.
+// velmora/ships/SupportGuns.cpp; the 360 gun is the base gun with a field of view nothing reads.
+// Projectile templates are held as entity templates and sounds as plain object references.
 #pragma once
 
 #include "engine/particles/Particles.h"

@@ -1,5 +1,5 @@
-// The stand-alone turret and the muzzle record turrets fire from. The turret holds its data until
-// its aim comes; sounds are plain object references until their classes exist.
+// The stand-alone turret and the muzzle record turrets fire from. Sounds are held as plain object
+// references.
 #pragma once
 
 #include "engine/mesh/Donks.h"

@@ -20,6 +20,7 @@
 #include "tests/common/LogCapture.h"
 #include "tests/engine/EngineTypesFixture.h"
 #include "tests/engine/audio/RecordingAudioDriver.h"
+#include "tests/engine/platform/TestProfileManager.h"
 
 namespace
 {
@@ -361,8 +362,14 @@ TEST_F(EngineObjectTest, CookedFolderSwitchAgreesWithTheFileManager)
   gIsCachingMaterialUsage = oldCaching;
 }
 
-int32 sSignInState = 1;
-int sReturns = 0;
+// Answers a set sign-in state for the active controller (2), and -1 for any other.
+class SignInStateProfileManager : public ZTBaseProfileManager
+{
+public:
+  int32 GetActiveController() override { return 2; }
+  int32 GetSignInState(int32 inController) override { return inController == 2 ? mState : -1; }
+  int32 mState = 1;
+};
 
 TEST_F(EngineObjectTest, CheckSignedOutOnlyInOnlineNetworkGamesOfASignedOutPlayer)
 {
@@ -371,11 +378,11 @@ TEST_F(EngineObjectTest, CheckSignedOutOnlyInOnlineNetworkGamesOfASignedOutPlaye
   const ZUString oldSection = gIniCache.mLocalizationSection;
   gIniCache.mLocalizationFile = ZUString(u"Loc");
   gIniCache.mLocalizationSection = ZUString(u"Text");
+  ZUPlatformProfileManager* const oldManager = gProfileManager;
+  SignInStateProfileManager* manager = new SignInStateProfileManager;  // becomes gProfileManager
   mEngine->Init();
   ASSERT_TRUE(mEngine->mNextGame);
   ZFSetMessageBoxResponder(RecordBox);
-  gSignedOutHooks.mGetActiveSignInState = [] { return sSignInState; };
-  gSignedOutHooks.mReturnToStartSector = [](ZOGameConfiguration*) { ++sReturns; };
   struct Case
   {
     int32 role, systemLink, signIn, countdown;
@@ -395,20 +402,26 @@ TEST_F(EngineObjectTest, CheckSignedOutOnlyInOnlineNetworkGamesOfASignedOutPlaye
   {
     SCOPED_TRACE(testing::Message() << c.role << c.systemLink << c.signIn << c.countdown);
     sBoxTexts.clear();
-    sReturns = 0;
-    sSignInState = c.signIn;
+    manager->mState = c.signIn;
     mEngine->mErrorMessage = ZUString();
     mEngine->SetNetPlayType(c.role);
     mEngine->mNextGame->mIsSystemLink = c.systemLink;
     mEngine->mNextGame->mWantsToReturnToStartSector = c.countdown;
+    mEngine->mNextGame->mNextSectorName = ZUString(u"SomeArena");
+    mEngine->mNextGame->mShouldLoadNow = 0;
     EXPECT_EQ(mEngine->CheckSignedOut(), c.result);
-    EXPECT_EQ(sReturns, c.acts ? 1 : 0);
+    // The return is the next game's: the start sector loads next.
+    EXPECT_EQ(mEngine->mNextGame->mShouldLoadNow, c.acts ? 1 : 0);
+    EXPECT_EQ(std::u16string(mEngine->mNextGame->mNextSectorName.GetCString()),
+              c.acts ? u"SkirmishStart" : u"SomeArena");
     EXPECT_EQ(sBoxTexts,
               c.acts ? std::vector<std::u16string>{u"You signed out"} : std::vector<std::u16string>{});
     EXPECT_EQ(std::u16string(mEngine->mErrorMessage.GetCString()), c.acts ? u"You signed out" : u"");
     EXPECT_EQ(mEngine->mNextGame->mWantsToReturnToStartSector, c.countdown);
   }
-  gSignedOutHooks = kDefaultSignedOutHooks;
+  mEngine->SetNetPlayType(0);
+  delete manager;
+  gProfileManager = oldManager;
   ZFSetMessageBoxResponder(nullptr);
   gIniCache.mLocalizationFile = oldFile;
   gIniCache.mLocalizationSection = oldSection;

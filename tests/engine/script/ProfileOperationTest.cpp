@@ -4,6 +4,7 @@
 // by frame; the leaderboard steps against a real menu handler over idle fake leaderboards.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -708,31 +709,35 @@ TEST_F(ProfileOperationCases, LeaderboardBrowsingStepsMoveTheMenuHandler)
 
 TEST_F(ProfileOperationCases, RemoteSignInCheckReturnsSignedOutOnlinePlayersToTheStart)
 {
-  static int sReturns = 0;
-  static int32 sState = 1;
-  gSignedOutHooks.mGetActiveSignInState = [] { return sState; };
-  gSignedOutHooks.mReturnToStartSector = [](ZOGameConfiguration*) { ++sReturns; };
   mEngine->Init();
   ASSERT_TRUE(mEngine->mNextGame);
   const struct
   {
     int32 mRole;
     int32 mSystemLink;
-    int32 mState;
-    int mReturns;
-  } cases[] = {{0, 0, 1, 0}, {2, 1, 1, 0}, {2, 0, 2, 0}, {2, 0, 1, 1}, {1, 0, 0, 1}};
+    bool mSignedInOnline;
+    bool mReturns;
+  } cases[] = {{0, 0, false, false}, {2, 1, false, false}, {2, 0, true, false}, {2, 0, false, true},
+               {1, 0, false, true}};
   for (const auto& c : cases)
   {
-    sReturns = 0;
-    sState = c.mState;
+    SCOPED_TRACE(testing::Message() << c.mRole << c.mSystemLink << c.mSignedInOnline);
+    sCalls.clear();
+    mManager->mYes = c.mSignedInOnline;
     mEngine->SetNetPlayType(c.mRole);
     mEngine->mNextGame->mIsSystemLink = c.mSystemLink;
     mEngine->mNextGame->mWantsToReturnToStartSector = 0;
+    mEngine->mNextGame->mNextSectorName = ZUString(u"SomeArena");
+    mEngine->mNextGame->mShouldLoadNow = 0;
     EXPECT_TRUE(Fire(Make<ZOSOReturnToStartSectorIfRemoteSigninNeeded>()).empty());
-    EXPECT_EQ(sReturns, c.mReturns) << c.mRole << c.mSystemLink << c.mState;
+    EXPECT_EQ(mEngine->mNextGame->mShouldLoadNow, c.mReturns ? 1 : 0);
+    EXPECT_EQ(std::u16string(mEngine->mNextGame->mNextSectorName.GetCString()),
+              c.mReturns ? u"SkirmishStart" : u"SomeArena");
+    // A network game that is not a local one asks about the active controller's player.
+    const bool asked = std::find(sCalls.begin(), sCalls.end(), "GetSignInState 3") != sCalls.end();
+    EXPECT_EQ(asked, c.mRole != 0 && c.mSystemLink == 0);
   }
   mEngine->SetNetPlayType(0);
-  gSignedOutHooks = kDefaultSignedOutHooks;
   sBoxes.clear();
 }
 

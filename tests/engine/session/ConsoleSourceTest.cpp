@@ -145,7 +145,8 @@ TEST_F(ConsoleSourceTest, NoNetworkOrSessionSourceCallsTheChain)
 }
 
 // The console's own NET words, typed here: the command word and the sub-word in any case, the
-// address as typed.
+// address as typed. A game hosted or joined by address is a local-network one (no online
+// sign-in keeps it from starting).
 TEST_F(ConsoleSourceTest, NetWordsHostAndJoinInAnyCase)
 {
   struct Case
@@ -153,20 +154,25 @@ TEST_F(ConsoleSourceTest, NetWordsHostAndJoinInAnyCase)
     const ZChar* mLine;
     int32 mRole;
     const char16_t* mServer;  // null: left as it was
+    int32 mSystemLink;
   } const cases[] = {
-      {u"net host", ENPT_Host, nullptr},
-      {u"net join 127.0.0.2", ENPT_Client, u"127.0.0.2"},
-      {u"NET HOST", ENPT_Host, nullptr},
-      {u"Net Join LocalHost", ENPT_Client, u"LocalHost"},
-      {u"net leave 10.0.0.1", ENPT_Client, nullptr},
+      {u"net host", ENPT_Host, nullptr, 1},
+      {u"net join 127.0.0.2", ENPT_Client, u"127.0.0.2", 1},
+      {u"NET HOST", ENPT_Host, nullptr, 1},
+      {u"Net Join LocalHost", ENPT_Client, u"LocalHost", 1},
+      {u"net leave 10.0.0.1", ENPT_Client, nullptr, 0},
   };
+  if (!Engine()->mNextGame)
+    Engine()->mNextGame = ZFCreateObjectOfClass<ZOGameConfiguration>(ZUID(), Engine());
   for (const Case& c : cases)
   {
     SCOPED_TRACE(std::string(c.mLine, c.mLine + std::char_traits<char16_t>::length(c.mLine)));
     Engine()->mServerIP = ZUString(u"unchanged");
+    Engine()->mNextGame->mIsSystemLink = 0;
     EXPECT_EQ(Engine()->ExecuteCommand(c.mLine), 0);
     EXPECT_EQ(Engine()->mNetPlayType, c.mRole);
     EXPECT_EQ(std::u16string(Engine()->mServerIP.GetCString()), c.mServer ? c.mServer : u"unchanged");
+    EXPECT_EQ(Engine()->mNextGame->mIsSystemLink, c.mSystemLink);
   }
 }
 }  // namespace

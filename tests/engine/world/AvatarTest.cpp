@@ -364,6 +364,39 @@ TEST_F(ZTAvatarTest, ConnectionHooksFollowTheConnectionsAvatar)
   EXPECT_EQ(sVoiceCalls.size(), 2u);
   remote->mConnection = nullptr;
 }
+
+// A removed connection's log names the player that held it; a player already out of the
+// universe's list (its avatar garbage) is found by the search of the object table.
+TEST_F(ZTAvatarTest, ConnectionRemovalNamesTheAvatarThatHeldIt)
+{
+  NetAddress address;
+  ZUNetConnection connection(address, nullptr);
+  ZOAvatar* remote = MakeAvatar(true);
+  remote->mConnection = &connection;
+  const std::u16string name(ZOObject::GetName(remote).GetCString());
+  {
+    ZTestLogCapture log;
+    mEngine->LogConnectionRemoval(&connection);
+    ASSERT_EQ(log.Lines().size(), 3u);
+    EXPECT_EQ(log.Lines()[1], u"       Index of that connection in the connections array: -1");
+    EXPECT_EQ(log.Lines()[2], u"       Avatar for that connection: " + name);
+  }
+  mUniverse->mAvatars.RemoveAt(mUniverse->mAvatars.Find(remote));
+  remote->SetIsGarbage(true);
+  // Another player without that connection is neither named nor listed.
+  MakeAvatar(true);
+  {
+    ZTestLogCapture log;
+    mEngine->LogConnectionRemoval(&connection);
+    ASSERT_EQ(log.Lines().size(), 4u);
+    EXPECT_EQ(log.Lines()[2], u"       Avatar for that connection not found in mAvatars array, so looking in object "
+                              u"table in case it's garbage or something");
+    const std::string digits = std::to_string(int32(remote->mFlags));
+    const std::u16string flags(digits.begin(), digits.end());
+    EXPECT_EQ(log.Lines()[3], u"       Avatar in object table for that connection: " + name + u" with flags " + flags);
+  }
+  remote->mConnection = nullptr;
+}
 }  // namespace
 
 namespace

@@ -196,6 +196,30 @@ TEST(ScalarTest, FloatToIntTruncatesTowardZero)
   }
 }
 
+TEST(ScalarTest, RoundToIntAddsAHalfAndTruncatesWithinTheRange)
+{
+  struct Case
+  {
+    float value;
+    int32 expected;
+  };
+  const Case cases[] = {
+      {2.4f, 2},
+      {2.5f, 3},
+      {-0.4f, 0},  // -0.4 + 0.5 truncates to 0
+      {-2.5f, -2},
+      {-2.6f, -2},  // truncation toward zero, not the nearest: (int)(-2.1)
+      {3e9f, INT32_MAX},
+      {-3e9f, INT32_MIN},
+      {INFINITY, INT32_MAX},
+      {NAN, 0},
+  };
+  for (const Case& c : cases)
+  {
+    EXPECT_EQ(ZFRoundToInt(c.value), c.expected) << c.value;
+  }
+}
+
 TEST(ScalarTest, FracKeepsTheSignOfTheValue)
 {
   EXPECT_EQ(ZFFrac(3.75f), 0.75f);

@@ -371,14 +371,16 @@ TEST_F(StatisticsCountTest, EachSpecialPowerupCountsItsOwnUse)
 TEST_F(StatisticsCountTest, ClearingTheInputStopsTheShipAndZeroesTheVectors)
 {
   mShip->mIsShooting = 1;
+  mShip->mIsShootingSecondary = 1;
   mBrain->mInputDirection = ZCVector3(1.0f, 0.0f, 0.0f);
   mBrain->mAdjustedAimInputDirection = ZCVector3(0.0f, 1.0f, 0.0f);
-  mBrain->ClearInputState(mShip);
+  mBrain->ResetPilotInput(mShip);
   EXPECT_FALSE(mShip->mIsShooting);
+  EXPECT_FALSE(mShip->mIsShootingSecondary);
   EXPECT_EQ(mBrain->mInputDirection.GetLength(), 0.0f);
   EXPECT_EQ(mBrain->mAdjustedAimInputDirection.GetLength(), 0.0f);
   mBrain->mAimInputDirection = ZCVector3(0.0f, 0.0f, 1.0f);
-  mBrain->ClearInputState(nullptr);
+  mBrain->ResetPilotInput(nullptr);
   EXPECT_EQ(mBrain->mAimInputDirection.GetLength(), 0.0f);
 }
 

@@ -41,8 +41,9 @@ public:
     ZTGunWorldTest::TearDown();
   }
 
-  // A ship flown by a new skirmish avatar (human or bot); a human is the first local player.
-  SkirmishShip* Pilot(bool inHuman)
+  // A ship flown by a new skirmish avatar (human or bot); a human is the only local player, in
+  // controller slot inSlot.
+  SkirmishShip* Pilot(bool inHuman, int32 inSlot = 0)
   {
     SkirmishShip* ship = MakeShip();
     SkirmishAvatar* avatar = ZFCreateObjectOfClass<SkirmishAvatar>(ZUID(), mSpawnSector->GetAbsoluteContainer());
@@ -54,9 +55,10 @@ public:
     ship->mFaction = avatar->mFaction;
     if (inHuman)
     {
-      while (mUniverse->mLocalPlayerAvatars.GetLength() < 1)
+      while (mUniverse->mLocalPlayerAvatars.GetLength() <= inSlot)
         mUniverse->mLocalPlayerAvatars.Append(nullptr);
-      mUniverse->mLocalPlayerAvatars[0] = avatar;
+      for (int32 i = 0; i < mUniverse->mLocalPlayerAvatars.GetLength(); ++i)
+        mUniverse->mLocalPlayerAvatars[i] = i == inSlot ? avatar : nullptr;
     }
     return ship;
   }

@@ -11,15 +11,17 @@ using SurvivalTest = ZTSurvivalTest;
 
 TEST_F(SurvivalTest, StartGameGivesTheLivesAndStopsTheClock)
 {
+  // The player on the second controller (the first slot empty) is the first local player too.
   const struct
   {
     int32 mMaxLives;
     int32 mExtraLives;  // shown beyond the three icons
-  } cases[] = {{5, 2}, {4, 1}, {3, 0}, {1, 0}};
+    int32 mSlot;
+  } cases[] = {{5, 2, 0}, {4, 1, 1}, {3, 0, 0}, {1, 0, 1}, {5, 2, 1}};
   for (const auto& c : cases)
   {
-    SCOPED_TRACE(c.mMaxLives);
-    SkirmishShip* ship = Pilot(true);
+    SCOPED_TRACE(testing::Message() << c.mMaxLives << " slot " << c.mSlot);
+    SkirmishShip* ship = Pilot(true, c.mSlot);
     SkirmishAvatar* avatar = AvatarOf(ship);
     avatar->mCompoundScore = 700;
     avatar->mScore = 7;

@@ -9,6 +9,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/world/ParticleAndTemplatePool.h"
 #include "tests/velmora/ships/VexbeamFixture.h"
+#include "velmora/pilots/SkirmishAvatarLogic.h"
 
 namespace
 {
@@ -248,5 +249,30 @@ TEST_F(VexbeamEffectsTest, TeamColourSpawnAndTheLoopSound)
     flagship->OnMemberVarReplicated(ZUID(s.member, 1));
     EXPECT_EQ(loop->IsActive() != 0, s.expectedOn) << s.shooting << s.mode;
   }
+
+  // Alone and on the host the mode is set through the avatar logic and no replication arrives:
+  // the sound follows at once.
+  SkirmishAvatarLogic* logic = ZFCreateObjectOfClass<SkirmishAvatarLogic>(ZUID(), flagship);
+  logic->mAvatar = flagship->mAvatar;
+  struct ModeCase
+  {
+    int32 role;
+    bool shooting;
+    bool mode;
+    bool expectedOn;
+  };
+  const ModeCase modes[] = {{ENPT_SinglePlayer, true, true, true},
+                            {ENPT_SinglePlayer, false, true, false},
+                            {ENPT_Host, true, true, true},
+                            {ENPT_Host, true, false, false}};
+  for (const ModeCase& m : modes)
+  {
+    mEngine->mNetPlayType = m.role;
+    flagship->mIsShooting = m.shooting;
+    logic->UpdateVexbeamMode(m.mode);
+    EXPECT_EQ(flagship->mInVexbeamMode != 0, m.mode) << m.role << m.shooting << m.mode;
+    EXPECT_EQ(loop->IsActive() != 0, m.expectedOn) << m.role << m.shooting << m.mode;
+  }
+  mEngine->mNetPlayType = ENPT_SinglePlayer;
 }
 }  // namespace

@@ -221,6 +221,57 @@ TEST_F(OnlineProcessTest, HostOpensALobbyThatAnInviteAndASearchJoin)
   mService.End();
 }
 
+// An online game (hosted through the service, not a local-network one) starts for a player
+// signed in to the service: the duel's logic reaches its running stage, read back once the arena
+// has loaded.
+TEST_F(OnlineProcessTest, AnOnlineGameStartsForASignedInPlayer)
+{
+  mServicePort = mService.Start(mTree.Path());
+  ASSERT_NE(mServicePort, 0) << mService.Output();
+  mGamePort = TakeFreeUdpPort();
+  ASSERT_NE(mGamePort, 0);
+  // The duel's bots take their names from the Config.
+  std::string config = Config(mGamePort);
+  for (const char* side : {"Arv", "Ket"})
+  {
+    config += std::string("[") + side + "BotNames]\r\n";
+    for (int i = 1; i <= 9; ++i)
+      config += "Bot" + std::to_string(i) + " = " + side + std::to_string(i) + "\r\n";
+  }
+  const fs::path host = MakeProgramTree(mTree.Path(), "host", config);
+  std::vector<std::string> hostEnvironment = OnlineEnvironment(host, "Ace");
+  hostEnvironment.push_back("ZARNITH_TEST_COMMANDS=SET Zarnith mNextGame.mHostType 1;SET Zarnith "
+                            "mNextGame.mMultiplayerType 2;SET Zarnith mNextGame.mNextSectorName DuelArena;SET "
+                            "Zarnith mNextGame.mShouldLoadNow TRUE;loaded.2/5:GET Game mGameStage");
+  ASSERT_TRUE(mHost.Start(host, {}, hostEnvironment));
+  std::string why;
+  std::vector<Clock::time_point> seen;
+  ASSERT_TRUE(WaitForLines(mHost, {"Starting to load sector DuelArena", "Test event loaded.2 at frame"}, seen, why))
+      << "host: " << why << AllLogs();
+  // The read-back: the first line after the arena's load that holds only a number.
+  const Clock::time_point giveUp = Clock::now() + kLineAllowance;
+  const std::regex number("\n([0-9]+)\r?\n\r?\n");
+  std::string stage;
+  while (stage.empty())
+  {
+    const std::string log = mHost.Log();
+    const std::string after = log.substr(log.find("Test event loaded.2 at frame"));
+    std::smatch match;
+    if (std::regex_search(after, match, number))
+      stage = match[1].str();
+    else
+    {
+      ASSERT_LT(Clock::now(), giveUp) << "host: no game stage read back" << AllLogs();
+      std::this_thread::sleep_for(kPollInterval);
+    }
+  }
+  EXPECT_EQ(stage, "1") << "the online game did not start" << AllLogs();
+  // Counted as signed out, the game would have gone back to the start sector.
+  EXPECT_EQ(mHost.Log().find("ReturnToStartSector()"), std::string::npos) << AllLogs();
+  mHost.End();
+  mService.End();
+}
+
 namespace
 {
 // This test's own client of the service, as a second machine's program would be.
