@@ -181,12 +181,15 @@ void ExpectBlockStartsZeroed(ZORecord* inRecord)
   for (const ZCMemberVar& member : inRecord->mMemberVars)
   {
     const unsigned char* bytes = memory + member.mOffset;
+    const uint32 size = member.mDataType->GetSize() * static_cast<uint32>(member.mArrayCount);
+    // The record's member lies inside the compiled block, or the reads below would leave it.
+    ASSERT_LE(member.mOffset + size, sizeof(Block)) << Narrow(member.mID.GetName());
     if (member.mDataType->mPrimitiveDataType == ZODataType::EPDT_String)
     {
+      ASSERT_LE(member.mOffset + sizeof(ZUString), sizeof(Block)) << Narrow(member.mID.GetName());
       EXPECT_EQ(reinterpret_cast<const ZUString*>(bytes)->GetStringLength(), 0);
       continue;
     }
-    const uint32 size = member.mDataType->GetSize() * static_cast<uint32>(member.mArrayCount);
     for (uint32 i = 0; i < size; ++i)
       ASSERT_EQ(bytes[i], 0) << Narrow(member.mID.GetName()) << " byte " << i;
   }
