@@ -186,7 +186,9 @@ void ExpectBlockStartsZeroed(ZORecord* inRecord)
     ASSERT_LE(member.mOffset + size, sizeof(Block)) << Narrow(member.mID.GetName());
     // An empty string is all zero bytes (no text, no length), read as bytes like the rest.
     if (member.mDataType->mPrimitiveDataType == ZODataType::EPDT_String)
+    {
       EXPECT_EQ(size, sizeof(ZUString)) << Narrow(member.mID.GetName());
+    }
     for (uint32 i = 0; i < size; ++i)
       ASSERT_EQ(bytes[i], 0) << Narrow(member.mID.GetName()) << " byte " << i;
   }
