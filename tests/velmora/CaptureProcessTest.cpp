@@ -226,7 +226,9 @@ TEST_F(CaptureFromTheMenuProcessTest, AJoinerTakesABotsPlaceALeaverIsReplacedAnd
       clientInput += ZTKeyed(menu, ZTKeyTap(frame, kKeyEnter));
     clientInput += ZTKeyed(occurrence == 1 ? "shipselect" : "shipselect.2", ZTKeyTap(30, kKeyEnter));
   }
-  clientInput += ZTKeyed("spawned", ZTKeyTap(60, kKeyEscape) + "120:2000:160:141;125:2001:0:1;126:2001:1:1;");
+  // The pause menu after the last of the first Enters (the ship comes 200 frames after the menu at the
+  // earliest), which would otherwise take the menu's hilighted "Resume".
+  clientInput += ZTKeyed("spawned", ZTKeyTap(400, kKeyEscape) + "460:2000:160:141;465:2001:0:1;466:2001:1:1;");
   std::string clientCommands;
   for (int frame = 30; frame + 1 < 300; frame += 30)
     clientCommands += "gameend/" + std::to_string(frame) + ":GET Game mGameEndReason;gameend/" +
