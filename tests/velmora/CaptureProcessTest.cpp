@@ -228,7 +228,8 @@ TEST_F(CaptureFromTheMenuProcessTest, AJoinerTakesABotsPlaceALeaverIsReplacedAnd
   }
   // The pause menu after the last of the first Enters (the ship comes 200 frames after the menu at the
   // earliest), which would otherwise take the menu's hilighted "Resume".
-  clientInput += ZTKeyed("spawned", ZTKeyTap(400, kKeyEscape) + "460:2000:160:141;465:2001:0:1;466:2001:1:1;");
+  clientInput +=
+      ZTKeyed("spawned", ZTKeyTap(400, kKeyEscape) + "460:2000:160:141;465:2001:0:1;466:2001:1:1;");
   std::string clientCommands;
   for (int frame = 30; frame + 1 < 300; frame += 30)
     clientCommands += "gameend/" + std::to_string(frame) + ":GET Game mGameEndReason;gameend/" +
