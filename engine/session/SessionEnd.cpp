@@ -8,24 +8,25 @@
 //  33  PLEASE_DC_ME  the client's answer: the kind byte alone, unreliable, flushed at once.
 #include <vector>
 
-#include "engine/ui/PlatformWindowManager.h"
 #include "engine/core/Zarnith.h"
-#include "engine/session/EngineNetworking.h"
-#include "engine/session/HostMigration.h"
-#include "engine/session/HostingJoining.h"
-#include "engine/world/RunNews.h"
 #include "engine/net/NetConnection.h"
 #include "engine/net/NetManager.h"
 #include "engine/net/NetMessageKinds.h"
 #include "engine/net/NetSessionFace.h"
 #include "engine/net/PacketStream.h"
 #include "engine/platform/PlatformProfileManager.h"
+#include "engine/session/EngineNetworking.h"
+#include "engine/session/HostMigration.h"
+#include "engine/session/HostingJoining.h"
+#include "engine/ui/PlatformWindowManager.h"
 #include "engine/ui/UIElements.h"
 #include "engine/world/Avatar.h"
 #include "engine/world/GameConfiguration.h"
 #include "engine/world/GameLogic.h"
+#include "engine/world/RunNews.h"
 #include "engine/world/Universe.h"
 #include "foundation/core/FrameClock.h"
+#include "foundation/core/TestEvents.h"
 #include "foundation/core/TextWriter.h"
 #include "foundation/io/IniCache.h"
 #include "foundation/io/StreamFormat.h"
@@ -59,7 +60,10 @@ void PlayerLeaves(ZOZarnith* inEngine, ZOAvatar* inAvatar)
 {
   static const ZUID sRemoveMe(u"mRemoveMeFromAvatarList");
   if (!inAvatar->HasLocalBrain() && inAvatar->IsHumanControlled() && inAvatar->mPlayerName != kPlayerJoiningName)
+  {
     ZFTellRunNews(ZFPlayerLeftLine(inAvatar->mPlayerName));
+    ZFNoteTestEvent(u"left");
+  }
   inAvatar->mRemoveMeFromAvatarList = 1;
   inAvatar->ReplicateMemberVar(sRemoveMe, true);
   if (ZOGameLogic* logic = RunningLogic(inEngine))

@@ -195,7 +195,10 @@ void ZOAvatar::OnMemberVarReplicated(const ZUID& inMemberID)
     if (!mRemoveMeFromAvatarList)
       return;
     if (!HasLocalBrain() && IsHumanControlled() && mHasJoinedGame)
+    {
       ZFTellRunNews(ZFPlayerLeftLine(mPlayerName));
+      ZFNoteTestEvent(u"left");
+    }
     if (ZOGameLogic* gameLogic = RunningGameLogic())
       gameLogic->HandlePlayerLeft(this);
     RemoveFromGame();

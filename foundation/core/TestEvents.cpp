@@ -9,7 +9,8 @@
 
 namespace
 {
-const ZChar* const kEventNames[] = {u"loaded", u"shipselect", u"spawned", u"died", u"gameend", u"menu", u"joined"};
+const ZChar* const kEventNames[] = {u"loaded",  u"shipselect", u"spawned", u"died",
+                                    u"gameend", u"menu",       u"joined",  u"left"};
 constexpr int32 kEventCount = static_cast<int32>(sizeof(kEventNames) / sizeof(kEventNames[0]));
 
 std::atomic<bool> sWatching{false};

@@ -12,6 +12,7 @@
 //   gameend     the game logic's end
 //   menu        the start sector's main menu was shown
 //   joined      a remote player joined the match
+//   left        a remote player who had joined left the match
 //
 // Raising is cheap (a count and a frame kept, from the start of the run, so that a load before the
 // main loop reads its lists counts too) and logs only while a list names an event; it may come

@@ -44,7 +44,10 @@ TEST(CompatCrashTest, FramesNameTheirFunctionFileAndLine)
     const std::string stack = CallerOfDescribe(c.mSkip);
     const std::string first = FirstLine(stack);
     EXPECT_NE(first.find(c.mFirstFunction), std::string::npos) << stack;
-    EXPECT_NE(first.find("CompatCrashTest.cpp:"), std::string::npos) << stack;
+    if (ZT_HAS_LINE_INFO)
+    {
+      EXPECT_NE(first.find("CompatCrashTest.cpp:"), std::string::npos) << stack;
+    }
     EXPECT_EQ(first.find("ZCompatDescribeStack"), std::string::npos) << stack;
   }
 }

@@ -25,7 +25,10 @@ protected:
       ZFInitTrigTables();
     for (const char* module : {"Engine", "Editor"})
     {
-      const std::string file = std::string(ZT_GAME_FOLDER) + "/ObjectFiles/CompiledScript/" + module + ".zo";
+      // Appended: GCC 12's optimiser takes a join of strings here for an overflow.
+      std::string file = ZT_GAME_FOLDER "/ObjectFiles/CompiledScript/";
+      file += module;
+      file += ".zo";
       mManager->SetContainerFileName(ZUID(Wide(module).c_str(), 1), ZUString(ZTEnginePath(file).c_str()));
     }
     static ZOClass* sBound = nullptr;

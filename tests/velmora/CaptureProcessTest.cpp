@@ -7,7 +7,6 @@
 // place, a leaver's place goes back to a bot, and both see the same end.
 #include <gtest/gtest.h>
 
-#include <map>
 #include <regex>
 #include <string>
 #include <vector>
@@ -178,56 +177,66 @@ class CaptureFromTheMenuProcessTest : public ZTMenuTwoProgramTest
 // the joins, then a short game time ends the game by the clock at the latest. The client joins
 // from "Join a LAN game" and takes a bot's place; it leaves by its pause menu's "Quit match", a bot
 // takes its place again, and back on the main menu it joins once more, to see the game's end.
+// Each step is keyed to the event it follows: the host reads its arena as it loads, after each
+// join, after the leave and after the end.
 TEST_F(CaptureFromTheMenuProcessTest, AJoinerTakesABotsPlaceALeaverIsReplacedAndBothSeeTheSameEnd)
 {
   ASSERT_NO_FATAL_FAILURE(TakeDiscoveryPorts());
-  // The host's game clock goes by its frames, and its PointA opens (or, at the latest, its clock
-  // runs out) well after the client's second join would come on a busy machine, where the client,
-  // started once the host is up, may run at half the host's pace: the game, begun near frame 120,
-  // ends by the capture after the unlock or at 52 s of game time, near frame 3240.
+  // About the frames each run lasts, for their wall-clock allowances.
   constexpr int kHostFrames = 3500;
   constexpr int kClientFrames = 3400;
-  constexpr int kUnlockAt = 3000;
-  constexpr int kGameSeconds = 52;
   // One Down on the mode list, then Enter: capture point.
   const std::string conquest = ZTKeyTap(100, kKeyDown) + ZTKeyTap(110, kKeyEnter);
-  // The console takes its lines in the order given: by frame.
-  std::multimap<int, std::string> hostLines;
-  for (int frame = 130; frame < 700; frame += 30)
-    hostLines.emplace(frame, std::string("SET ") + kPointA + " mIsLocked TRUE");
-  hostLines.emplace(kUnlockAt, std::string("SET ") + kPointA + " mIsLocked FALSE");
-  hostLines.emplace(kUnlockAt + 1, "SET Game mGameDuration " + std::to_string(kGameSeconds));
-  for (int frame = 225; frame < kHostFrames; frame += 100)
-    for (const char* path : {"Zarnith mNextGame.mNextSectorName", "Universe mAvatars.Length", "Game mMasterBrain.mAIBrains.Length",
-                             "Game mTeams.0.mMembers.Length", "Game mTeams.1.mMembers.Length",
-                             "Game mGameEndReason", "Game mWinnerFaction"})
-      hostLines.emplace(frame, std::string("GET ") + path);
-  std::string hostCommands;
-  for (const auto& [frame, line] : hostLines)
-    hostCommands += std::to_string(frame) + ":" + line + ";";
-  ASSERT_NO_FATAL_FAILURE(StartMenuHost(kHostFrames, conquest,
-                                        {"Trigger Commander: HOSTLAN", "Pushing screen based on Modes",
-                                         "Trigger Commander: MODECONQUEST", "Done loading sector ConquestArena",
-                                         "Okay, now accepting them again"},
-                                        hostCommands, {"ZARNITH_FIXED_FRAME_SECONDS=0.0166667"}));
+  // A reading, seven console lines from inKey's frame on.
+  const auto reading = [](const std::string& inKey, int inFrame)
+  {
+    std::string commands;
+    for (const char* path : {"Zarnith mNextGame.mNextSectorName", "Universe mAvatars.Length",
+                             "Game mMasterBrain.mAIBrains.Length", "Game mTeams.0.mMembers.Length",
+                             "Game mTeams.1.mMembers.Length", "Game mGameEndReason", "Game mWinnerFaction"})
+      commands += inKey + "/" + std::to_string(inFrame++) + ":GET " + path + ";";
+    return commands;
+  };
+  // PointA locked as the arena (the second load) is up; a reading once its bots are in, one after
+  // each join and one after the leave. Opened after the second join, PointA may be taken, and a
+  // short game time ends the game by the clock at the latest, ten seconds later; readings after the
+  // end. The console takes its lines in the order given: a line held back by a later event holds
+  // the ones after it back too, so the end's readings come after the clock's line.
+  std::string hostCommands = std::string("loaded.2/0:SET ") + kPointA + " mIsLocked TRUE;" +
+                             reading("loaded.2", 60) + reading("joined", 10) + reading("left", 10) +
+                             reading("joined.2", 10) + "joined.2/60:SET " + kPointA +
+                             " mIsLocked FALSE;joined.2/600:SET Game mGameDuration 1;" +
+                             reading("gameend", 30) + reading("gameend", 90);
+  ASSERT_NO_FATAL_FAILURE(StartMenuHost(
+      "gameend/900", conquest,
+      {"Trigger Commander: HOSTLAN", "Pushing screen based on Modes", "Trigger Commander: MODECONQUEST",
+       "Done loading sector ConquestArena", "Okay, now accepting them again", "\nConquestArena"},
+      hostCommands, {"ZARNITH_FIXED_FRAME_SECONDS=0.0166667"}));
 
-  // Enter on the heard game every second joins it once heard, and the next one flies the
-  // selection screen's hilighted fighter. Escape opens the pause menu and a click takes its "Quit
-  // match" (the 320 x 240 window's point 160, 141): only one, as a click beside the main menu's
-  // items would take its hilight away from the first.
-  std::string clientInput = ZTMenuChoice(60, kJoinLanDowns);
-  for (int frame = 200; frame < 620; frame += 60)
-    clientInput += ZTKeyTap(frame, kKeyEnter);
-  clientInput += ZTKeyTap(1000, kKeyEscape) + "1060:2000:160:141;1065:2001:0:1;1066:2001:1:1;";
-  clientInput += ZTMenuChoice(1300, kJoinLanDowns);
-  for (int frame = 1440; frame < 1860; frame += 60)
-    clientInput += ZTKeyTap(frame, kKeyEnter);
+  // Enter on the heard game every second joins it once heard; Enter on the ship selection flies its
+  // hilighted fighter. Escape opens the pause menu and a click takes its "Quit match" (the 320 x
+  // 240 window's point 160, 141): only one, as a click beside the main menu's items would take its
+  // hilight away from the first. Back on the menu, the same join again.
+  std::string clientInput;
+  for (int occurrence : {1, 2})
+  {
+    const std::string menu = occurrence == 1 ? "menu" : "menu.2";
+    clientInput += ZTMenuChoiceOnMenu(60, kJoinLanDowns, occurrence);
+    for (int frame = 200; frame < 620; frame += 60)
+      clientInput += ZTKeyed(menu, ZTKeyTap(frame, kKeyEnter));
+    clientInput += ZTKeyed(occurrence == 1 ? "shipselect" : "shipselect.2", ZTKeyTap(30, kKeyEnter));
+  }
+  // The pause menu after the last of the first Enters (the ship comes 200 frames after the menu at the
+  // earliest), which would otherwise take the menu's hilighted "Resume".
+  clientInput +=
+      ZTKeyed("spawned", ZTKeyTap(400, kKeyEscape) + "460:2000:160:141;465:2001:0:1;466:2001:1:1;");
   std::string clientCommands;
-  for (int frame = 1500; frame + 1 < kClientFrames; frame += 30)
-    clientCommands +=
-        std::to_string(frame) + ":GET Game mGameEndReason;" + std::to_string(frame + 1) + ":GET Game mWinnerFaction;";
+  for (int frame = 30; frame + 1 < 300; frame += 30)
+    clientCommands += "gameend/" + std::to_string(frame) + ":GET Game mGameEndReason;gameend/" +
+                      std::to_string(frame + 1) + ":GET Game mWinnerFaction;";
   const fs::path client = MakeProgramTree(mTree.Path(), "client", Config());
-  ASSERT_TRUE(mClient.Start(client, {}, MenuRunEnvironment(client, kClientFrames, clientInput, clientCommands)));
+  ASSERT_TRUE(
+      mClient.Start(client, {}, MenuRunEnvironment(client, "gameend/300", clientInput, clientCommands)));
 
   std::string why;
   std::vector<Clock::time_point> seen;

@@ -298,13 +298,10 @@ TEST_F(MenuLanMatchProcessTest, HostedModeIsHeardWithItsArenaAndMode)
   std::vector<Clock::time_point> seen;
   // The listener reads its list seconds after its menu is up, and ends a little later.
   const fs::path listener = MakeProgramTree(mTree.Path(), "client", Config());
-  std::vector<std::string> environment =
-      MenuEnvironment(listener, 0, 3, 100000, "",
+  const std::vector<std::string> environment =
+      MenuEnvironment(listener, "menu/540", kJoinLanDowns, false, "",
                       "menu/440:GET Zarnith mFoundGames.0.mSectorName;"
                       "menu/441:GET Zarnith mFoundGames.0.mMultiplayerMode");
-  for (std::string& entry : environment)
-    if (entry.rfind("ZARNITH_QUIT_AFTER_FRAMES=", 0) == 0)
-      entry = "ZARNITH_QUIT_AFTER_FRAMES=menu/540";
   ASSERT_TRUE(mClient.Start(listener, {}, environment));
   seen.clear();
   ASSERT_TRUE(WaitForLines(
@@ -341,10 +338,10 @@ std::vector<std::string> LastCoopRound(const std::string& inLog, const std::stri
   return last;
 }
 
-// One round of the co-op host's reads, headed by the logic's avatar template (CoopArena.Avatar):
-// the next game's multiplayer type, the logic's co-op flag, the pilot's faction, the hub's, both
-// teams' sizes (team i is faction i + 1) and the bots' count.
-std::string CoopHostRound(int inFrame)
+// One round of the co-op host's reads inFrame frames after inKey, headed by the logic's avatar
+// template (CoopArena.Avatar): the next game's multiplayer type, the logic's co-op flag, the
+// pilot's faction, the hub's, both teams' sizes (team i is faction i + 1) and the bots' count.
+std::string CoopHostRound(const std::string& inKey, int inFrame)
 {
   const char* const reads[] = {"Game mAvatarTemplate",
                                "Zarnith mNextGame.mMultiplayerType",
@@ -356,7 +353,7 @@ std::string CoopHostRound(int inFrame)
                                "Game mMasterBrain.mAIBrains.Length"};
   std::string commands;
   for (const char* read : reads)
-    commands += std::to_string(inFrame++) + ":GET " + read + ";";
+    commands += inKey + "/" + std::to_string(inFrame++) + ":GET " + read + ";";
   return commands;
 }
 
@@ -370,24 +367,25 @@ std::string CoopHostRound(int inFrame)
 TEST_F(MenuLanMatchProcessTest, CoopHostedFromTheMenuPutsTheHumansAgainstTheBots)
 {
   ASSERT_NO_FATAL_FAILURE(TakeDiscoveryPorts());
-  constexpr int kCoopHostFrames = 3600;
+  // About the frames each run lasts, for the wall-clock allowance.
   constexpr int kCoopClientFrames = 1800;
   const std::string fixedStep = "ZARNITH_FIXED_FRAME_SECONDS=0.0166667";
   std::string coopChoice;
   for (int i = 0; i < 5; ++i)
     coopChoice += ZTKeyTap(100 + i * 6, kKeyDown);
   coopChoice += ZTKeyTap(140, kKeyEnter);
-  // A round every 100 frames from 400 (the arena has loaded): before anyone joined, while the
-  // joiner plays and after it has left.
+  // Two rounds after each of the arena's load (the second load), the join and the leave: before
+  // anyone joined, while the joiner plays and after it has left. The test ends the host.
   std::string hostReads;
-  for (int frame = 400; frame < kCoopHostFrames; frame += 100)
-    hostReads += CoopHostRound(frame);
+  for (const char* key : {"loaded.2", "joined", "left"})
+    hostReads += CoopHostRound(key, 60) + CoopHostRound(key, 160);
   const char* const mark = "\nCoopArena.Avatar";
-  ASSERT_NO_FATAL_FAILURE(StartMenuHost(kCoopHostFrames, coopChoice,
-                                        {"Trigger Commander: HOSTLAN", "Pushing screen based on Modes",
-                                         "Trigger Commander: MODECOOP", "LoadNextGame : BecomeNetHost + LoadSector",
-                                         "Done loading sector CoopArena", "Okay, now accepting them again", mark, mark},
-                                        hostReads, {fixedStep}));
+  ASSERT_NO_FATAL_FAILURE(
+      StartMenuHost(kRunFrames, coopChoice,
+                    {"Trigger Commander: HOSTLAN", "Pushing screen based on Modes",
+                     "Trigger Commander: MODECOOP", "LoadNextGame : BecomeNetHost + LoadSector",
+                     "Done loading sector CoopArena", "Okay, now accepting them again", mark, mark},
+                    hostReads, {fixedStep}));
   // Before the join (the client starts only now): co-op, the pilot alone on the hub's faction (1),
   // the four bots on the other.
   const std::vector<std::string> alone = LastCoopRound(mHost.Log(), mark, 7);
@@ -396,14 +394,16 @@ TEST_F(MenuLanMatchProcessTest, CoopHostedFromTheMenuPutsTheHumansAgainstTheBots
   std::string why;
   std::vector<Clock::time_point> seen;
   const fs::path client = MakeProgramTree(mTree.Path(), "client", Config());
-  // "Join a LAN game" at frame 90, C once its list is up, then Enter on the list's first game every
-  // second: it joins once the co-op game is heard.
+  // "Join a LAN game" 90 frames after the menu shows, C once its list is up, then Enter on the
+  // list's first game every second: it joins once the co-op game is heard. Its reads come once
+  // the arena (its second load) is up a while, and it leaves soon after.
   const std::string coopListing =
-      ZTMenuChoice(60, kJoinLanDowns) + ZTKeyTap(150, kKeyListOther) + "250+60:13:0:1;251+60:13:1:1;";
-  std::vector<std::string> environment =
-      MenuRunEnvironment(client, kCoopClientFrames, coopListing,
-                         "1600:GET Game mAvatarLogicTemplate;1601:GET Zarnith mNextGame.mMultiplayerType;"
-                         "1602:GET Game mInCoopMode;1603:GET Player mFaction");
+      ZTKeyed("menu", ZTMenuChoice(60, kJoinLanDowns) + ZTKeyTap(150, kKeyListOther) +
+                          "250+60:13:0:1;251+60:13:1:1;");
+  std::vector<std::string> environment = MenuRunEnvironment(
+      client, "loaded.2/400", coopListing,
+      "loaded.2/300:GET Game mAvatarLogicTemplate;loaded.2/301:GET Zarnith mNextGame.mMultiplayerType;"
+      "loaded.2/302:GET Game mInCoopMode;loaded.2/303:GET Player mFaction");
   environment.push_back(fixedStep);
   ASSERT_TRUE(mClient.Start(client, {}, environment));
   ASSERT_TRUE(WaitForLines(mClient,

@@ -36,6 +36,13 @@ inline std::string ZTMenuChoice(int inFrame, int inDowns)
   return input + ZTKeyTap(inFrame + 30, kKeyEnter);
 }
 
+// The same, inFrame frames after the inOccurrence-th showing of the main menu.
+inline std::string ZTMenuChoiceOnMenu(int inFrame, int inDowns, int inOccurrence = 1)
+{
+  return ZTKeyed(inOccurrence == 1 ? "menu" : "menu." + std::to_string(inOccurrence),
+                 ZTMenuChoice(inFrame, inDowns));
+}
+
 // The main menu's rows that "Host a LAN game" and "Join a LAN game" are below its first.
 constexpr int kHostLanDowns = 2;
 constexpr int kJoinLanDowns = 3;
@@ -65,35 +72,46 @@ protected:
     ASSERT_NE(mBroadcastHostPort, mBroadcastClientPort);
   }
 
-  // A run started with no words (on the main menu) for inFrames frames, its keys and console lines.
-  std::vector<std::string> MenuRunEnvironment(const fs::path& inTree, int inFrames, const std::string& inInput,
-                                              const std::string& inCommands) const
+  // A run started with no words (on the main menu) until inQuit (ZARNITH_QUIT_AFTER_FRAMES: frames,
+  // or frames after an event), its keys and console lines.
+  std::vector<std::string> MenuRunEnvironment(const fs::path& inTree, const std::string& inQuit,
+                                              const std::string& inInput, const std::string& inCommands) const
   {
     std::vector<std::string> environment = Environment(inTree, "");
     environment.push_back("ZARNITH_STARTUP_SECONDS=0");
-    environment.push_back("ZARNITH_QUIT_AFTER_FRAMES=" + std::to_string(inFrames));
+    environment.push_back("ZARNITH_QUIT_AFTER_FRAMES=" + inQuit);
     environment.push_back("ZARNITH_TEST_INPUT=" + inInput);
     if (!inCommands.empty())
       environment.push_back("ZARNITH_TEST_COMMANDS=" + inCommands);
     return environment;
   }
 
-  // inDowns presses of Down from the hilighted first item, then Enter; thrust held from frame
-  // inThrustFrom on, and the extra items.
-  std::vector<std::string> MenuEnvironment(const fs::path& inTree, int inFrames, int inDowns, int inThrustFrom,
-                                           const std::string& inExtraInput, const std::string& inCommands) const
+  std::vector<std::string> MenuRunEnvironment(const fs::path& inTree, int inFrames,
+                                              const std::string& inInput, const std::string& inCommands) const
   {
-    const std::string input = ZTMenuChoice(60, inDowns) + std::to_string(inThrustFrom) + ":" +
-                              std::to_string(kKeyThrust) + ":0:1;" + inExtraInput;
-    return MenuRunEnvironment(inTree, inFrames, input, inCommands);
+    return MenuRunEnvironment(inTree, std::to_string(inFrames), inInput, inCommands);
   }
 
-  // Starts the host from the main menu's "Host a LAN game" on a free game port (inFrames, the
-  // extra input that works its mode list, console lines, extra environment) and waits for
-  // inLines in its log; a port someone else took between choosing and binding it is tried again
-  // with another. Fails the test when the host does not get there.
-  void StartMenuHost(int inFrames, const std::string& inExtraInput, const std::vector<std::string>& inLines,
-                     const std::string& inCommands = "", const std::vector<std::string>& inExtraEnvironment = {})
+  // Once the main menu shows, inDowns presses of Down from the hilighted first item, then Enter;
+  // with inThrust, thrust held from the pilot's ship on; and the extra items (frames written
+  // without an event count from the menu too).
+  std::vector<std::string> MenuEnvironment(const fs::path& inTree, const std::string& inQuit, int inDowns,
+                                           bool inThrust, const std::string& inExtraInput,
+                                           const std::string& inCommands) const
+  {
+    const std::string input = ZTMenuChoiceOnMenu(60, inDowns) +
+                              (inThrust ? "spawned/10:" + std::to_string(kKeyThrust) + ":0:1;" : "") +
+                              ZTKeyed("menu", inExtraInput);
+    return MenuRunEnvironment(inTree, inQuit, input, inCommands);
+  }
+
+  // Starts the host from the main menu's "Host a LAN game" on a free game port (its quit, the
+  // extra input that works its mode list keyed to the menu, console lines, extra environment) and
+  // waits for inLines in its log; a port someone else took between choosing and binding it is tried
+  // again with another. Fails the test when the host does not get there.
+  void StartMenuHost(const std::string& inQuit, const std::string& inExtraInput,
+                     const std::vector<std::string>& inLines, const std::string& inCommands = "",
+                     const std::vector<std::string>& inExtraEnvironment = {})
   {
     constexpr int kPortTries = 3;
     std::string why;
@@ -104,7 +122,7 @@ protected:
       ASSERT_NE(mGamePort, 0);
       const fs::path host = MakeProgramTree(mTree.Path(), "host", Config());
       std::vector<std::string> environment =
-          MenuEnvironment(host, inFrames, kHostLanDowns, 300, inExtraInput, inCommands);
+          MenuEnvironment(host, inQuit, kHostLanDowns, true, inExtraInput, inCommands);
       environment.insert(environment.end(), inExtraEnvironment.begin(), inExtraEnvironment.end());
       ASSERT_TRUE(mHost.Start(host, {}, environment));
       if (WaitForLines(mHost, inLines, seen, why))
@@ -114,6 +132,13 @@ protected:
       mHost.End();
       seen.clear();
     }
+  }
+
+  void StartMenuHost(int inFrames, const std::string& inExtraInput, const std::vector<std::string>& inLines,
+                     const std::string& inCommands = "",
+                     const std::vector<std::string>& inExtraEnvironment = {})
+  {
+    StartMenuHost(std::to_string(inFrames), inExtraInput, inLines, inCommands, inExtraEnvironment);
   }
 
   int mBroadcastHostPort = 0;

@@ -27,49 +27,60 @@ namespace
 {
 using namespace zt_program_run;
 
-// The menu's keys: Right from "Deathmatch" at frame 60 hilights "Play", inDownsOnMain Downs move
-// on from there, and Enter at frame 90 opens the list.
+// The menu's keys, frames counted from its showing: Right from "Deathmatch" at frame 60 hilights
+// "Play", inDownsOnMain Downs move on from there, and Enter at frame 90 opens the list.
 std::string OpenList(int inDownsOnMain)
 {
-  std::string keys = "60:39:0:1;61:39:1:1;";
+  std::string keys = "menu/60:39:0:1;menu/61:39:1:1;";
   for (int i = 0; i < inDownsOnMain; ++i)
-    keys += std::to_string(70 + i * 6) + ":40:0:1;" + std::to_string(71 + i * 6) + ":40:1:1;";
-  return keys + "90:13:0:1;91:13:1:1;";
+    keys += "menu/" + std::to_string(70 + i * 6) + ":40:0:1;menu/" + std::to_string(71 + i * 6) + ":40:1:1;";
+  return keys + "menu/90:13:0:1;menu/91:13:1:1;";
 }
 
-// A click at the point of the 320 x 240 window (the 800 x 600 graphics at 0.4) at frame inFrame.
+// A click at the point of the 320 x 240 window (the 800 x 600 graphics at 0.4) at frame inFrame
+// after the menu shows.
 std::string MenuClick(int inFrame, int inX, int inY)
 {
-  return std::to_string(inFrame) + ":2000:" + std::to_string(inX) + ":" + std::to_string(inY) + ";" +
-         std::to_string(inFrame + 5) + ":2001:0:1;" + std::to_string(inFrame + 6) + ":2001:1:1;";
+  const std::string key = "menu/";
+  return key + std::to_string(inFrame) + ":2000:" + std::to_string(inX) + ":" + std::to_string(inY) + ";" +
+         key + std::to_string(inFrame + 5) + ":2001:0:1;" + key + std::to_string(inFrame + 6) + ":2001:1:1;";
 }
 
-// A match on this machine alone goes back to the start sector ten seconds after its end (the
-// results return by themselves), and each mode ends at a frame of its own: the end is read in
-// rounds, each opening with the logic's avatar template (its arena's, which no other read names),
-// then the length, the reason, the winner's faction, both teams' scores (for a mode of rounds, the
-// points each round took, which decide it) and the number of bots.
-// Rounds start at frame 200 (the arena has loaded) and come every 15 frames (3 s at the rows' 0.2 s
-// step).
-constexpr int kModeFirstRound = 200;
-constexpr int kModeRoundEvery = 15;
-constexpr int kModeRounds = 32;
+// The arena is the run's second load (the start sector's is the first).
+const char* const kArena = "loaded.2";
 
-std::string ModeEndRounds(bool inRounds)
+// A match on this machine alone goes back to the start sector ten seconds after its end (the
+// results return by themselves, 50 frames at the rows' 0.2 s step): the end is read in rounds
+// after it, each opening with the logic's avatar template (its arena's, which no other read
+// names), then the length, the reason, the winner's faction, both teams' scores (for a mode of
+// rounds, the points each round took, which decide it) and the number of bots. A mode of rounds
+// ends each round (the game's end, the arena loaded again): its last round's end is read. The run
+// ends before the return.
+constexpr int kModeFirstRound = 2;
+constexpr int kModeRoundEvery = 15;
+constexpr int kModeRounds = 2;
+
+// The game's last end: the end of its last round.
+std::string ModeEnd(int inRounds)
+{
+  return inRounds > 1 ? "gameend." + std::to_string(inRounds) : std::string("gameend");
+}
+
+std::string ModeEndRounds(int inRounds)
 {
   const char* const reads[] = {"mAvatarTemplate",
                                "mGameDuration",
                                "mGameEndReason",
                                "mWinnerFaction",
-                               inRounds ? "mFirstRoundPointsTaken" : "mTeams.0.mScore",
-                               inRounds ? "mSecondRoundPointsTaken" : "mTeams.1.mScore",
+                               inRounds > 1 ? "mFirstRoundPointsTaken" : "mTeams.0.mScore",
+                               inRounds > 1 ? "mSecondRoundPointsTaken" : "mTeams.1.mScore",
                                "mMasterBrain.mAIBrains.Length"};
   std::string commands;
   for (int round = 0; round < kModeRounds; ++round)
   {
     int frame = kModeFirstRound + round * kModeRoundEvery;
     for (const char* read : reads)
-      commands += std::to_string(frame++) + ":GET Game " + read + ";";
+      commands += ModeEnd(inRounds) + "/" + std::to_string(frame++) + ":GET Game " + read + ";";
   }
   return commands;
 }
@@ -103,31 +114,9 @@ std::vector<std::string> LastModeEndRound(const std::string& inLog, const std::s
 
 const char* const kSmallWindow = "[Display]\r\nWidth = 320\r\nHeight = 240\r\nFullscreen = 0\r\n";
 
-// Two lists of console lines ("frame:line;") as one in frame order: the console takes its lines in
-// the order given, so a later frame listed first would hold back every line after it.
-std::string MergeByFrame(const std::string& inFirst, const std::string& inSecond)
-{
-  std::multimap<long, std::string> lines;
-  for (const std::string* list : {&inFirst, &inSecond})
-    for (size_t at = 0; at < list->size();)
-    {
-      size_t end = list->find(';', at);
-      if (end == std::string::npos)
-        end = list->size();
-      const std::string line = list->substr(at, end - at);
-      if (!line.empty())
-        lines.emplace(std::strtol(line.c_str(), nullptr, 10), line);
-      at = end + 1;
-    }
-  std::string merged;
-  for (const auto& [frame, line] : lines)
-    merged += line + ";";
-  return merged;
-}
-
-
-// One program run from the main menu: its tree's name, the arena it must load, its frames, its
-// input and console lines, its Config and its frame step.
+// One program run from the main menu: its tree's name, the arena it must load, about the frames it
+// lasts (for its wall-clock allowance), its input and console lines, its Config, its frame step,
+// the ship chosen and its end (ZARNITH_QUIT_AFTER_FRAMES: frames after an event).
 struct MenuRun
 {
   std::string mName;
@@ -139,9 +128,7 @@ struct MenuRun
   std::string mFrameSeconds = "0.0166667";
   // The ship the pilot chooses on the arena's selection screen (none: no choice made).
   std::string mTestShip;
-  // When set, the run quits after this key (an event's "E/N") instead of after mFrames, which
-  // then only bounds the wait.
-  std::string mQuitAfter;
+  std::string mQuit;
 };
 
 // What a run left: whether it ended by itself with status 0, its log and terminal output, and the
@@ -172,8 +159,7 @@ protected:
       std::vector<std::string> environment = Environment(tree, "");
       environment.push_back("ZARNITH_STARTUP_SECONDS=0");
       environment.push_back("ZARNITH_FIXED_FRAME_SECONDS=" + run.mFrameSeconds);
-      environment.push_back("ZARNITH_QUIT_AFTER_FRAMES=" +
-                            (run.mQuitAfter.empty() ? std::to_string(run.mFrames) : run.mQuitAfter));
+      environment.push_back("ZARNITH_QUIT_AFTER_FRAMES=" + run.mQuit);
       environment.push_back("ZARNITH_TEST_INPUT=" + run.mInput);
       environment.push_back("ZARNITH_TEST_COMMANDS=" + run.mCommands);
       if (!run.mTestShip.empty())
@@ -225,10 +211,11 @@ TEST_F(MatchSettingsFromMenuProcessTest, ReachTheArenasLogicThroughTheGameOption
   const std::string clicks = MenuClick(120, 287, 72) + MenuClick(140, 287, 72) + MenuClick(160, 287, 116) +
                              MenuClick(180, 287, 116) + MenuClick(200, 287, 116) + MenuClick(220, 287, 160) +
                              MenuClick(240, 76, 52);
-  const MenuRunResult result = RunAll({{"Settings", "BotArena", 400, OpenList(0) + clicks,
-                                        "350:GET Game mGameDuration;351:GET Game mMaxTeamScore;"
-                                        "352:GET Game mBotDifficulty;353:GET Universe mGameOptions.0.mIndex",
-                                        kSmallWindow, "0.0166667", "", ""}})[0];
+  const MenuRunResult result =
+      RunAll({{"Settings", "BotArena", 400, OpenList(0) + clicks,
+               "loaded.2/20:GET Game mGameDuration;loaded.2/21:GET Game mMaxTeamScore;"
+               "loaded.2/22:GET Game mBotDifficulty;loaded.2/23:GET Universe mGameOptions.0.mIndex",
+               kSmallWindow, "0.0166667", "", "loaded.2/40"}})[0];
   EXPECT_TRUE(result.mEndedWell) << Why(result);
   EXPECT_NE(result.mLog.find("Trigger Commander: MODEDEATHMATCH"), std::string::npos) << Why(result);
   EXPECT_EQ(result.mValues, (std::vector<std::string>{"120.000000", "3", "Normal", "2"})) << Why(result);
@@ -269,7 +256,7 @@ class ModesFromMenuProcessTest : public MenuRunTest
 // the round-over screen counts ten seconds down and the arena loads again. Survival has
 // no clock: the console leaves its pilot one life, two suicides end it, and the waves' faction (2)
 // wins. The console lines that
-// shorten a mode repeat until surely after the arena's load. The deathmatch arena's ten bots
+// shorten a mode come twice after the arena's load. The deathmatch arena's ten bots
 // usually reach the goal inside the minute; a slow match times out instead. The duel and the fleet
 // each hold one bot, on the pilot's empty other side, and it shoots the idle pilot down three
 // times: its faction (2) reaches the goal.
@@ -278,22 +265,22 @@ TEST_F(ModesFromMenuProcessTest, EveryModeStartsFromThePlayListAndIsPlayedToItsE
   const ModeRow rows[] = {
       {"Deathmatch", 0, "BotArena", "", "60.000000", 2, -1, 0, "3.000000"},
       {"Conquest", 1, "ConquestArena",
-       "300:SET ConquestArena.ConquestArenaSector.PointA mTimeToCapture 2;350:SET "
-       "ConquestArena.ConquestArenaSector.PointA mTimeToCapture 2;400:SET ConquestArena.ConquestArenaSector.PointA "
-       "mTimeToCapture 2;",
+       "loaded.2/10:SET ConquestArena.ConquestArenaSector.PointA mTimeToCapture 2;loaded.2/30:SET "
+       "ConquestArena.ConquestArenaSector.PointA mTimeToCapture 2;",
        "60.000000", 1, 1},
       {"Tickets", 2, "TicketArena",
-       "300:SET TicketArena.TicketArenaSector.PointT mTicketsPerSecond 5;350:SET "
-       "TicketArena.TicketArenaSector.PointT mTicketsPerSecond 5;400:SET TicketArena.TicketArenaSector.PointT "
-       "mTicketsPerSecond 5;",
+       "loaded.2/10:SET TicketArena.TicketArenaSector.PointT mTicketsPerSecond 5;loaded.2/30:SET "
+       "TicketArena.TicketArenaSector.PointT mTicketsPerSecond 5;",
        "60.000000", 2, 1},
       {"Assault", 3, "AssaultArena",
-       "300:SET Game mGameDuration 30;301:SET Universe mGameDurationCache 30;350:SET Game mGameDuration 30;351:SET "
-       "Universe mGameDurationCache 30;400:SET Game mGameDuration 30;401:SET Universe mGameDurationCache 30;",
+       "loaded.2/10:SET Game mGameDuration 30;loaded.2/11:SET Universe mGameDurationCache 30;loaded.2/30:SET "
+       "Game "
+       "mGameDuration 30;loaded.2/31:SET Universe mGameDurationCache 30;",
        "30.000000", 0, -1, -1, nullptr, -1, 2},
+      // The second suicide once the pilot's second ship is there.
       {"Survival", 4, "SurvivalArena",
-       "300:SET Game mLivesLeft 1;330:SET Game mLivesLeft 1;331:SET Game mSpawnInvulnerableDuration 1;360:SUICIDE;"
-       "420:SUICIDE;",
+       "loaded.2/10:SET Game mLivesLeft 1;loaded.2/30:SET Game mLivesLeft 1;loaded.2/31:SET Game "
+       "mSpawnInvulnerableDuration 1;spawned/60:SUICIDE;spawned.2/30:SUICIDE;",
        "600.000000", 4, 2},
       // Co-op names no winner at its time-out, whatever the teams scored.
       {"Coop", 5, "CoopArena", "", "60.000000", 0, 0},
@@ -311,7 +298,9 @@ TEST_F(ModesFromMenuProcessTest, EveryModeStartsFromThePlayListAndIsPlayedToItsE
     run.mInput = OpenList(0) + MenuClick(120, 287, 72) + MenuClick(140, 287, 72) + MenuClick(160, 287, 72) +
                  MenuClick(180, 287, 116) + MenuClick(200, 287, 116) + MenuClick(220, 287, 116) +
                  MenuClick(240, 76, y);
-    run.mCommands = MergeByFrame(row.mCommands, ModeEndRounds(row.mRounds > 1));
+    // The row's own lines come before the end's: the console takes its lines in the order given.
+    run.mCommands = std::string(row.mCommands) + ModeEndRounds(row.mRounds);
+    run.mQuit = ModeEnd(row.mRounds) + "/40";
     run.mConfig = kSmallWindow;
     run.mFrameSeconds = "0.2";
     // The arena's selection screen waits for the pilot's choice: the first ship, as its button would.
@@ -376,12 +365,16 @@ TEST_F(MatchSettingsFromMenuProcessTest, AreKeptAcrossAMatch)
 {
   const std::string clicks = MenuClick(120, 287, 72) + MenuClick(140, 287, 72) + MenuClick(160, 287, 116) +
                              MenuClick(180, 287, 160) + MenuClick(200, 76, 177);
-  const std::string again = "850:39:0:1;851:39:1:1;880:13:0:1;881:13:1:1;";
-  const std::string reads = "400:GET Game mGameDuration;401:GET Game mMaxTeamScore;402:GET Game mBotDifficulty;"
-                            "403:SET Game mGameDuration 1;950:GET Game MatchLength;951:GET Game mMaxTeamScore;"
-                            "952:GET Game mBotDifficulty";
-  const MenuRunResult result = RunAll({{"Kept", "DuelArena", 1000, OpenList(0) + clicks + again, reads, kSmallWindow,
-                                        "0.05", "DuelArena.Fighter", ""}})[0];
+  // Back on the menu (its second showing): Right and Enter, the reads once the list is up.
+  const std::string again = "menu.2/30:39:0:1;menu.2/31:39:1:1;menu.2/60:13:0:1;menu.2/61:13:1:1;";
+  const std::string reads =
+      "loaded.2/20:GET Game mGameDuration;loaded.2/21:GET Game mMaxTeamScore;loaded.2/22:GET Game "
+      "mBotDifficulty;"
+      "loaded.2/23:SET Game mGameDuration 1;menu.2/130:GET Game MatchLength;menu.2/131:GET Game "
+      "mMaxTeamScore;"
+      "menu.2/132:GET Game mBotDifficulty";
+  const MenuRunResult result = RunAll({{"Kept", "DuelArena", 1000, OpenList(0) + clicks + again, reads,
+                                        kSmallWindow, "0.05", "DuelArena.Fighter", "menu.2/180"}})[0];
   EXPECT_TRUE(result.mEndedWell) << Why(result);
   EXPECT_NE(result.mLog.find("Trigger Commander: MODEDUEL"), std::string::npos) << Why(result);
   EXPECT_NE(result.mLog.find("ZOGameLogic::HandleGameEnd"), std::string::npos) << Why(result);
@@ -399,13 +392,13 @@ TEST_F(MatchSettingsFromMenuProcessTest, AreKeptAcrossAMatch)
 
 // With the defaults every road's match lasts: each row is started the way a person starts it (the
 // main menu's Deathmatch and Duel, each row of the Play list, nothing set), the pilot takes the
-// first ship at once and sits in it, and the bots play. The frames step 0.2 s of game time. A
-// timed mode must still run (stage 1) at a read whose game clock shows two minutes or more; the
-// reads come every 50 frames from frame 650, by when the arena has long loaded. Survival stops
-// its clock and is the pilot's to make long: a pilot who only sits in the ship is shot down, and
-// the last of its lives ends the game. Its calm before the first wave, its lives and the waves'
-// pace must keep such a pilot in the game two minutes: the game still runs 600 frames (120 s of
-// game time) after the pilot's first ship came.
+// first ship at once and sits in it, and the bots play. The frames step 0.2 s of game time, counted
+// from the arena's load. A timed mode must still run (stage 1) at a read whose game clock shows two
+// minutes or more; the reads come every 50 frames from frame 550 (110 s). Survival stops its clock
+// and is the pilot's to make long: a pilot who only sits in the ship is shot down, and the last of
+// its lives ends the game. Its calm before the first wave, its lives and the waves' pace must keep
+// such a pilot in the game two minutes: the game still runs 600 frames (120 s of game time) after
+// the pilot's first ship came.
 // Every arena a road reaches holds the universe map: the pilot presses the map key (E) on its
 // first ship and the view flies to a camera of the arena's quadrant (read while the map is up),
 // with no designer's box about a missing quadrant; a second E closes it again before the match
@@ -427,8 +420,8 @@ TEST_F(DefaultMatchLengthsProcessTest, EveryRoadsBotMatchLastsTwoMinutes)
   constexpr int kFrames = 920;
   const auto row = [](int inRow) { return OpenList(0) + MenuClick(120, 76, static_cast<int>(std::lround(0.4 * (130 + 52 * inRow)))); };
   const DefaultRow rows[] = {
-      {"MainDeathmatch", "BotArena", "90:13:0:1;91:13:1:1;", true},
-      {"MainDuel", "DuelArena", "65:40:0:1;66:40:1:1;90:13:0:1;91:13:1:1;", true},
+      {"MainDeathmatch", "BotArena", "menu/90:13:0:1;menu/91:13:1:1;", true},
+      {"MainDuel", "DuelArena", "menu/65:40:0:1;menu/66:40:1:1;menu/90:13:0:1;menu/91:13:1:1;", true},
       {"Deathmatch", "BotArena", row(0), true},
       {"Conquest", "ConquestArena", row(1), true},
       {"Tickets", "TicketArena", row(2), true},
@@ -439,20 +432,22 @@ TEST_F(DefaultMatchLengthsProcessTest, EveryRoadsBotMatchLastsTwoMinutes)
       {"Fleet", "FleetArena", row(7), true},
   };
   // The camera the map flies to (an object's name, no value), then whether the map is up: read
-  // before the rest, so the console's list in order never holds them back behind frame 300.
+  // before the rest, so the console's list in order never holds them back behind the later reads.
   // The map is read while it flies, a frame after the key: the arena's bots may shoot the idle
   // pilot down within seconds, and a ship's death closes the map.
   const std::string mapKey = "spawned.1/2:69:0:1;spawned.1/3:69:1:1;spawned.1/8:69:0:1;spawned.1/9:69:1:1;";
   const std::string mapReads = "spawned.1/4:GET Player mBrain.mUniverseMap.mDestinationCamera;"
                                "spawned.1/5:GET Player mBrain.mUniverseMap.mIsEnabled;";
-  std::string reads = mapReads + "300:GET Game mGameStage;";
-  for (int frame = 650; frame <= 900; frame += 50)
-    reads += std::to_string(frame) + ":GET Game mGameStage;" + std::to_string(frame + 1) + ":GET Game mGameTime;";
+  std::string reads = mapReads + "loaded.2/200:GET Game mGameStage;";
+  for (int frame = 550; frame <= 800; frame += 50)
+    reads += "loaded.2/" + std::to_string(frame) + ":GET Game mGameStage;loaded.2/" +
+             std::to_string(frame + 1) + ":GET Game mGameTime;";
   const std::string untimedReads = mapReads + "spawned.1/600:GET Game mGameStage;spawned.1/601:GET Game mLivesLeft";
   std::vector<MenuRun> runs;
   for (const DefaultRow& r : rows)
-    runs.push_back({std::string("Default") + r.mName, r.mSector, kFrames, r.mInput + mapKey, r.mTimed ? reads : untimedReads,
-                    kSmallWindow, "0.2", std::string(r.mSector) + ".Fighter", r.mTimed ? "" : "spawned.1/610"});
+    runs.push_back({std::string("Default") + r.mName, r.mSector, kFrames, r.mInput + mapKey,
+                    r.mTimed ? reads : untimedReads, kSmallWindow, "0.2", std::string(r.mSector) + ".Fighter",
+                    r.mTimed ? "loaded.2/820" : "spawned.1/610"});
   const std::vector<MenuRunResult> results = RunAll(runs);
   for (size_t i = 0; i < runs.size(); ++i)
   {
@@ -561,36 +556,36 @@ class PrototypesFromMenuProcessTest : public MenuRunTest
 {
 };
 
-// Down from "Play" to "Prototypes" and Enter open the list; a click at frame 160 starts the row's
-// prototype. Each prototype's controls come from frame 400, held where the control is a held one;
-// the reads come at 390 and 650. Every run takes the physics settings the game ships with, as a
-// person's first run does: Klonk's body must roll joined (its head carried along by the joints
-// on the ball) and the Jeep's walker must find a car to drive.
+// Down from "Play" to "Prototypes" and Enter open the list; a click 160 frames after the menu shows
+// starts the row's prototype. Each prototype's controls come from frame 100 after the arena's load,
+// held where the control is a held one; the reads come at 90 and 350. Every run takes the physics
+// settings the game ships with, as a person's first run does: Klonk's body must roll joined (its
+// head carried along by the joints on the ball) and the Jeep's walker must find a car to drive.
 TEST_F(PrototypesFromMenuProcessTest, EveryPrototypeStartsFromItsListAndAnswersItsControls)
 {
   const std::string shipped = ShippedPhysicsSection();
   ASSERT_NE(shipped.find("UseExternalPhysicsEngine"), std::string::npos) << "the shipped Config sets no physics";
   const PrototypeRow rows[] = {
       // '1' twice: the first lifts column 0's top piece (a bomb) onto pad 0, the second sends it.
-      {"Transporter", 0, "TransporterArena", false, "400:49:0:0;420:49:0:0;", "Player mScore",
+      {"Transporter", 0, "TransporterArena", false, "100:49:0:0;120:49:0:0;", "Player mScore",
        Answer::Raised, 0.0f},
       // W rolls the ball along the look; the head rides on the joints.
-      {"Klonk", 1, "KlonkArena", true, "400:87:0:0;560:87:1:0;", "Player mMainEntity.mLocation",
+      {"Klonk", 1, "KlonkArena", true, "100:87:0:0;260:87:1:0;", "Player mMainEntity.mLocation",
        Answer::Moved, 3.0f, "Player mBrain.mHead.mLocation"},
       // W flies the view forward: the brain's wanted camera velocity.
-      {"Vorp", 2, "VorpArena", false, "400:87:0:0;", "Player mBrain.mDesiredCamVelocity", Answer::Moved,
+      {"Vorp", 2, "VorpArena", false, "100:87:0:0;", "Player mBrain.mDesiredCamVelocity", Answer::Moved,
        1.0f},
       // W walks the test character.
-      {"Interp", 3, "InterpArena", false, "400:87:0:0;560:87:1:0;", "Player mMainEntity.mLocation",
+      {"Interp", 3, "InterpArena", false, "100:87:0:0;260:87:1:0;", "Player mMainEntity.mLocation",
        Answer::Moved, 2.0f},
       // D walks the commando.
-      {"Commando", 4, "CommandoArena", false, "400:68:0:0;560:68:1:0;", "Player mMainEntity.mLocation",
+      {"Commando", 4, "CommandoArena", false, "100:68:0:0;260:68:1:0;", "Player mMainEntity.mLocation",
        Answer::Moved, 1.0f},
       // N walks the walker to the car's door, and it gets in: the pilot drives.
-      {"Jeep", 5, "JeepArena", true, "400:78:0:0;401:78:1:0;", "Player mBrain.mIsDriving",
+      {"Jeep", 5, "JeepArena", true, "100:78:0:0;101:78:1:0;", "Player mBrain.mIsDriving",
        Answer::Raised, 0.0f},
       // D walks the jumper along its plane.
-      {"PackageAttack", 6, "PackageAttackArena", false, "400:68:0:0;560:68:1:0;",
+      {"PackageAttack", 6, "PackageAttackArena", false, "100:68:0:0;260:68:1:0;",
        "Player mMainEntity.mLocation", Answer::Moved, 1.0f},
   };
   std::vector<MenuRun> runs;
@@ -603,12 +598,15 @@ TEST_F(PrototypesFromMenuProcessTest, EveryPrototypeStartsFromItsListAndAnswersI
     run.mName = row.mName;
     run.mSector = row.mSector;
     run.mFrames = 700;
-    run.mInput = OpenList(1) + MenuClick(160, 76, static_cast<int>(std::lround(0.4 * (130 + 56 * row.mRow)))) +
-                 row.mControls;
-    run.mCommands = std::string("390:GET ") + row.mRead + ";650:GET " + row.mRead;
+    run.mInput = OpenList(1) +
+                 MenuClick(160, 76, static_cast<int>(std::lround(0.4 * (130 + 56 * row.mRow)))) +
+                 ZTKeyed(kArena, row.mControls);
+    const std::string at = kArena;
+    run.mCommands = at + "/90:GET " + row.mRead + ";" + at + "/350:GET " + row.mRead;
     if (row.mJoinedRead)
-      run.mCommands = std::string("390:GET ") + row.mRead + ";391:GET " + row.mJoinedRead + ";650:GET " + row.mRead +
-                      ";651:GET " + row.mJoinedRead;
+      run.mCommands = at + "/90:GET " + row.mRead + ";" + at + "/91:GET " + row.mJoinedRead + ";" + at + "/350:GET " +
+                      row.mRead + ";" + at + "/351:GET " + row.mJoinedRead;
+    run.mQuit = at + "/400";
     run.mConfig = std::string(kSmallWindow) + shipped;
     runs.push_back(run);
     ran.push_back(&row);

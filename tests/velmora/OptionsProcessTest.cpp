@@ -21,14 +21,16 @@ namespace
 {
 using namespace zt_program_run;
 
-// Runs the program (in inSector, or on the front end when empty) for inFrames on inTree, the
-// armoury arena's fighter chosen for a pilot, and answers its log.
-std::string RunProgram(const fs::path& inTree, const char* inSector, int inFrames, const std::string& inInput,
-                const std::string& inCommands)
+// Runs the program (in inSector, or on the front end when empty) on inTree until inQuit
+// (ZARNITH_QUIT_AFTER_FRAMES: an event and the frames after it), the armoury arena's fighter chosen
+// for a pilot, and answers its log. inFrames, about the frames the run lasts, sizes the wall-clock
+// allowance only.
+std::string RunProgram(const fs::path& inTree, const char* inSector, const std::string& inQuit, int inFrames,
+                       const std::string& inInput, const std::string& inCommands)
 {
   ZTProgramRun run;
   std::vector<std::string> environment =
-      ZTPilotEnvironment(ZTRunEnvironment(inTree), inFrames, "ArmouryArena.Fighter", inInput, inCommands);
+      ZTPilotEnvironment(ZTRunEnvironment(inTree), inQuit, "ArmouryArena.Fighter", inInput, inCommands);
   environment.push_back("ZARNITH_STARTUP_SECONDS=0");
   environment.push_back("ZARNITH_FIXED_FRAME_SECONDS=0.0166667");
   std::vector<std::string> arguments;
@@ -36,7 +38,7 @@ std::string RunProgram(const fs::path& inTree, const char* inSector, int inFrame
     arguments.push_back(inSector);
   EXPECT_TRUE(run.Start(inTree, arguments, environment));
   int status = 0;
-  EXPECT_TRUE(run.WaitForEnd(Clock::now() + kLineAllowance + inFrames * kFrameAllowance, status))
+  EXPECT_TRUE(run.WaitForEnd(Clock::now() + 2 * kLineAllowance + inFrames * kFrameAllowance, status))
       << Tail(run.Output());
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << Tail(run.Output());
   return run.Log();
@@ -138,7 +140,9 @@ TEST(OptionsProcessTest, EveryOptionChangesInAMatchAndOnTheFrontEndAndSurvivesAR
                                         "[Log]\r\nUsePCLogging = 1\r\n" +
                                             ZTBotNamesConfig());
 
-  // Pause (Escape), Down to "Options" and Enter; then a row every 25 frames; then Back and Resume.
+  // Once the ship is there: pause (Escape), Down to "Options" and Enter; then a row every 25
+  // frames; then Back and Resume. Enter on the results' "Main menu" once they have shown a while,
+  // and the run ends soon after the main menu shows.
   std::string input = Key(200, 27) + Key(210, 40) + Key(220, 13);
   int frame = 240;
   for (const OptionRow& row : kRows)
@@ -147,12 +151,14 @@ TEST(OptionsProcessTest, EveryOptionChangesInAMatchAndOnTheFrontEndAndSurvivesAR
     frame += 25;
   }
   const int back = frame + 20;
-  input += Key(back, 27) + Key(back + 10, 27) + Key(back + 40, 9) + Key(back + 60, 9) +
-           std::to_string(back + 700) + "+60:13:0:1;" + std::to_string(back + 701) + "+60:13:1:1";
-  const std::string commands = "150:SET Game mGameDuration 12;" + Gets(160) + Gets(back - 12) +
-                               std::to_string(back + 50) + ":GET Game mIsScoreBoardShowing;" +
-                               std::to_string(back + 70) + ":GET Game mIsScoreBoardShowing";
-  const std::string first = RunProgram(tree, "ArmouryArena", back + 960, input, commands);
+  input =
+      ZTKeyed("spawned", input + Key(back, 27) + Key(back + 10, 27) + Key(back + 40, 9) + Key(back + 60, 9)) +
+      ";gameend/300+60:13:0:1;gameend/301+60:13:1:1";
+  const std::string commands =
+      ZTKeyed("spawned", "150:SET Game mGameDuration 12;" + Gets(160) + Gets(back - 12) +
+                             std::to_string(back + 50) + ":GET Game mIsScoreBoardShowing;" +
+                             std::to_string(back + 70) + ":GET Game mIsScoreBoardShowing");
+  const std::string first = RunProgram(tree, "ArmouryArena", "menu/20", back + 960, input, commands);
 
   std::vector<std::string> lines = {"Ship selection: ArmouryArena.Fighter"};
   for (const std::string& value : Values(&OptionRow::mBefore))
@@ -180,7 +186,9 @@ TEST(OptionsProcessTest, EveryOptionChangesInAMatchAndOnTheFrontEndAndSurvivesAR
     }
   }
   input += Key(frame + 20, 27);
-  const std::string frontEnd = RunProgram(tree, "", frame + 50, input, Gets(100) + Gets(frame + 5));
+  const std::string frontEnd =
+      RunProgram(tree, "", "menu/" + std::to_string(frame + 50), frame + 50, ZTKeyed("menu", input),
+                 ZTKeyed("menu", Gets(100) + Gets(frame + 5)));
   lines = {"Pushing screen based on MainMenu", "Trigger Commander: OPTIONS", "Pushing screen based on Options"};
   for (const std::string& value : Values(&OptionRow::mRestart))
     lines.push_back(value);
@@ -191,7 +199,8 @@ TEST(OptionsProcessTest, EveryOptionChangesInAMatchAndOnTheFrontEndAndSurvivesAR
 
   // The restart: the options of both runs, then a match of two seconds whose results, left
   // alone, return to the main menu ten seconds after they show.
-  const std::string last = RunProgram(tree, "ArmouryArena", 1100, "", Gets(150) + "170:SET Game mGameDuration 2");
+  const std::string last = RunProgram(tree, "ArmouryArena", "menu/20", 1100, "",
+                                      ZTKeyed("spawned", Gets(150) + "170:SET Game mGameDuration 2"));
   lines = Values(&OptionRow::mFrontEnd);
   lines.insert(lines.end(), {"ZOGameLogic::HandleGameEnd", "Pushing screen based on MatchOver",
                              "Trigger Commander: QUITMATCH", "Starting to load sector SkirmishStart",

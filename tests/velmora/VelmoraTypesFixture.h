@@ -12,7 +12,8 @@
 // after the reflection tables (re)started.
 inline void ZTBindVelmoraTypesOnce(ZUWindowsFileManager* inManager)
 {
-  const std::string file = std::string(ZT_GAME_FOLDER) + "/ObjectFiles/CompiledScript/Velmora.zo";
+  // One literal: GCC 12's optimiser takes a join of two strings here for an overflow.
+  const std::string file = ZT_GAME_FOLDER "/ObjectFiles/CompiledScript/Velmora.zo";
   inManager->SetContainerFileName(ZUID(u"Velmora", 1), ZUString(ZTEnginePath(file).c_str()));
   static ZOClass* sBound = nullptr;
   if (sBound != ZOObject::sClass)

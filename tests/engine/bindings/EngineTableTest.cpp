@@ -458,8 +458,13 @@ std::vector<std::u16string> Split(const char16_t* inWords)
 std::string Joined(const std::vector<std::u16string>& inWords)
 {
   std::string text;
+  // Appended apart: GCC 12's optimiser takes " " + a string's insert for an overflow.
   for (const std::u16string& word : inWords)
-    text += (text.empty() ? "" : " ") + ZTestNarrow(word);
+  {
+    if (!text.empty())
+      text += ' ';
+    text += ZTestNarrow(word);
+  }
   return text;
 }
 

@@ -181,12 +181,14 @@ void ExpectBlockStartsZeroed(ZORecord* inRecord)
   for (const ZCMemberVar& member : inRecord->mMemberVars)
   {
     const unsigned char* bytes = memory + member.mOffset;
+    const uint32 size = member.mDataType->GetSize() * static_cast<uint32>(member.mArrayCount);
+    // The record's member lies inside the compiled block, or the reads below would leave it.
+    ASSERT_LE(member.mOffset + size, sizeof(Block)) << Narrow(member.mID.GetName());
+    // An empty string is all zero bytes (no text, no length), read as bytes like the rest.
     if (member.mDataType->mPrimitiveDataType == ZODataType::EPDT_String)
     {
-      EXPECT_EQ(reinterpret_cast<const ZUString*>(bytes)->GetStringLength(), 0);
-      continue;
+      EXPECT_EQ(size, sizeof(ZUString)) << Narrow(member.mID.GetName());
     }
-    const uint32 size = member.mDataType->GetSize() * static_cast<uint32>(member.mArrayCount);
     for (uint32 i = 0; i < size; ++i)
       ASSERT_EQ(bytes[i], 0) << Narrow(member.mID.GetName()) << " byte " << i;
   }

@@ -426,7 +426,8 @@ TEST_F(CommandLineTest, ThirtyThreeCommandsDropTheFirst)
   field->mShouldHideCommanderWhenDone = 0;
   for (int32 i = 0; i < 33; ++i)
   {
-    Enter(field, ("c" + std::to_string(i)).c_str());
+    // Appended, not "c" + …: GCC 12's optimiser takes that string insert for an overflow.
+    Enter(field, std::string("c").append(std::to_string(i)).c_str());
     if (i == 31)
     {
       EXPECT_EQ(sCommanderHistoryHead, 0);
@@ -439,7 +440,7 @@ TEST_F(CommandLineTest, ThirtyThreeCommandsDropTheFirst)
   field = OpenCommandLine();
   std::vector<std::string> expected;
   for (int32 i = 1; i < 33; ++i)
-    expected.push_back("c" + std::to_string(i));
+    expected.push_back(std::string("c").append(std::to_string(i)));
   ZFSaveCommanderHistory();
   EXPECT_EQ(ReadHistoryFile(), HistoryBytes(expected));
 }

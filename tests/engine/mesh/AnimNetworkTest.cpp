@@ -74,7 +74,7 @@ protected:
     down.mConnectedToNode = inChild;
     down.mConnectedToNodeIndex = 0;
     inParent->mInputs[inPin].mConnections.Append(down);
-    ZCEditNetworkNodeIO output;
+    ZCEditNetworkNodeIO output{};
     ZCEditNetworkNodeIOConnection up;
     up.mConnectedToNode = inParent;
     up.mConnectedToNodeIndex = inPin;

@@ -181,8 +181,15 @@ protected:
   std::string Describe(int32 inFace)
   {
     std::string text;
+    // Appended piece by piece: GCC 12's optimiser takes "(" + a string's insert for an overflow.
     for (const ZCVector3& p : Outline(inFace))
-      text += "(" + std::to_string(p.mX) + " " + std::to_string(p.mY) + ") ";
+    {
+      text += '(';
+      text += std::to_string(p.mX);
+      text += ' ';
+      text += std::to_string(p.mY);
+      text += ") ";
+    }
     return text;
   }
 

@@ -53,11 +53,13 @@ Bytes Message(uint16 inChannel, uint32 inHeader, uint8 inKind, int inExtra = 0)
 
 Bytes Discovery(uint32 inMark, uint8 inState, const uint8* inID, const Bytes& inData = Bytes())
 {
-  Bytes bytes(13);
+  // Sized once and copied: GCC 12's optimiser takes an insert of an empty range for an overflow.
+  Bytes bytes(13 + inData.size());
   std::memcpy(bytes.data(), &inMark, 4);
   bytes[4] = inState;
   std::memcpy(bytes.data() + 5, inID, 8);
-  bytes.insert(bytes.end(), inData.begin(), inData.end());
+  if (!inData.empty())
+    std::memcpy(bytes.data() + 13, inData.data(), inData.size());
   return bytes;
 }
 

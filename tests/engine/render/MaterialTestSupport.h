@@ -38,7 +38,7 @@ protected:
     T* node = ZFCreateObjectOfClass<T>(ZUID(), mMaterial);
     for (const char16_t* name : inInputs)
     {
-      ZCEditNetworkNodeIO pin;
+      ZCEditNetworkNodeIO pin{};
       pin.mID = ZUID(name);
       node->mInputs.Append(pin);
     }
@@ -59,7 +59,7 @@ protected:
     ZCEditNetworkNodeIO* pin = inTo->FindInput(ZUID(inName));
     if (!pin)
     {
-      ZCEditNetworkNodeIO added;
+      ZCEditNetworkNodeIO added{};
       added.mID = ZUID(inName);
       inTo->mInputs.Append(added);
       pin = &inTo->mInputs[inTo->mInputs.GetLength() - 1];

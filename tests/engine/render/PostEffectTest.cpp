@@ -160,9 +160,10 @@ protected:
   {
     mPasses.clear();
     mRegistersAtPass.clear();
-    mTarget = "Back";
+    // Assigned as characters: GCC 12's optimiser takes a literal's assignment here for an overflow.
+    mTarget.assign("Back", 4);
     for (std::string& stage : mStages)
-      stage = "-";
+      stage.assign(1, '-');
     ZRApplyPostEffects(1);
     return mPasses;
   }

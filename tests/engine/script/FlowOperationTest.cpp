@@ -50,7 +50,7 @@ public:
     for (const char16_t* name : inOutputs)
     {
       mOutputNames[op].push_back(ZTNarrow(ZUString(name)));
-      ZCEditNetworkNodeIO pin;
+      ZCEditNetworkNodeIO pin{};
       pin.mID = ZUID(name, 1);
       op->mOutputs.Append(pin);
     }

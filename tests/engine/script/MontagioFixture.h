@@ -49,7 +49,7 @@ protected:
   }
   static void AddPin(ZUArray<ZCEditNetworkNodeIO>& ioPins, const char16_t* inName)
   {
-    ZCEditNetworkNodeIO pin;
+    ZCEditNetworkNodeIO pin{};
     pin.mID = ZUID(inName, 1);
     pin.mAllowMultipleConnections = 1;
     ioPins.Append(pin);

@@ -58,8 +58,9 @@ TEST_F(StrudelFiringTest, OutputsFollowTheBodyUnlessAllFireByDefault)
     op->mShouldTriggerAllOutputsByDefault = c.allByDefault;
     for (int32 o = 0; o < 3; ++o)
     {
-      const std::u16string name = u"T" + std::u16string(1, static_cast<char16_t>(u'0' + o));
-      Connect(Out(op, o), In(MakeNode<ZTProbe>(name.c_str(), 1, 0), 0));
+      // Two characters, not u"T" + …: GCC 12's optimiser takes that string insert for an overflow.
+      const char16_t name[] = {u'T', static_cast<char16_t>(u'0' + o), 0};
+      Connect(Out(op, o), In(MakeNode<ZTProbe>(name, 1, 0), 0));
     }
     op->FireInput(&mEnvironment, 0);
     EXPECT_EQ(ZTProbe::sTrace, c.fired) << c.what;

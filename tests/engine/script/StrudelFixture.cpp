@@ -60,14 +60,14 @@ ZOEditNetworkNode* ZTStrudelTest::MakeNodeOfClass(ZOClass* inClass, const char16
   mRooted.push_back(node);
   for (int32 i = 0; i < inInputs; ++i)
   {
-    ZCEditNetworkNodeIO pin;
+    ZCEditNetworkNodeIO pin{};
     pin.mID = ZUID(ZUString::Format(u"In%i", i).GetCString(), 1);
     pin.mAllowMultipleConnections = 0;
     node->mInputs.Append(pin);
   }
   for (int32 i = 0; i < inOutputs; ++i)
   {
-    ZCEditNetworkNodeIO pin;
+    ZCEditNetworkNodeIO pin{};
     pin.mID = ZUID(ZUString::Format(u"Out%i", i).GetCString(), 1);
     pin.mAllowMultipleConnections = 1;
     node->mOutputs.Append(pin);

@@ -218,7 +218,8 @@ TEST_F(StrudelVariablesTest, MapsKeyByNameAndNumber)
   EXPECT_TRUE(mEnvironment.FindInt(ZUID(u"Slot", 1), value));
   EXPECT_EQ(value, 39);
   EXPECT_FALSE(mEnvironment.FindInt(ZUID(u"Slot_3", 1), value));
-  EXPECT_FALSE(mEnvironment.FindFloat(ZUID(u"Slot", 1), *reinterpret_cast<float*>(&value)));
+  float number = 0.0f;
+  EXPECT_FALSE(mEnvironment.FindFloat(ZUID(u"Slot", 1), number));
   // An object array is stored as a copy, even of the map's own array.
   ZUArray<ZOObject*> objects;
   objects.Append(nullptr);

@@ -135,7 +135,7 @@ public:
                                   : MakeNode<ZTSustained>(inName);
     for (int32 i = 0; i < 2; ++i)
     {
-      ZCEditNetworkNodeIO pin;
+      ZCEditNetworkNodeIO pin{};
       pin.mID = ZUID(ZUString::Format(u"In%i", i).GetCString(), 1);
       op->mInputs.Append(pin);
       pin.mID = ZUID(ZUString::Format(u"Out%i", i).GetCString(), 1);

@@ -25,18 +25,21 @@ inline void PutU32(Bytes& ioBytes, uint32_t inValue)
 // with inParity added.
 inline Bytes Datagram(const std::vector<Bytes>& inMessages, uint32_t inParity, uint32_t inFirstSequence = 0)
 {
-  Bytes messages;
+  // The length word first, filled in at the end; bytes pushed one by one, as GCC 12's optimiser
+  // takes an insert of one vector into another for an overflow.
+  Bytes datagram(2);
   uint32_t seq = inFirstSequence;
   for (const Bytes& data : inMessages)
   {
-    PutU16(messages, 0);
-    PutU32(messages, inParity | seq++);
-    PutU16(messages, uint16_t(data.size()));
-    messages.insert(messages.end(), data.begin(), data.end());
+    PutU16(datagram, 0);
+    PutU32(datagram, inParity | seq++);
+    PutU16(datagram, uint16_t(data.size()));
+    for (uint8_t byte : data)
+      datagram.push_back(byte);
   }
-  Bytes datagram;
-  PutU16(datagram, uint16_t(messages.size()));
-  datagram.insert(datagram.end(), messages.begin(), messages.end());
+  const uint16_t length = uint16_t(datagram.size() - 2);
+  datagram[0] = uint8_t(length);
+  datagram[1] = uint8_t(length >> 8);
   return datagram;
 }
 }  // namespace zt_datagram

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "tests/engine/session/ProgramRunSupport.h"
@@ -63,29 +64,38 @@ TEST(UIFixtureRunTest, PauseMenuButtonsRunTheirCommandsByPointerAndKeys)
   TempFolder root;
   const fs::path tree = MakeScreenshotTree(root.Path(), "ui", kWidth, kHeight, kRunClearColour);
   const fs::path shots = tree / "VelmoraGame" / "ScreenShots";
-  // (160, 85): the centre of "First".
+  // (160, 85): the centre of "First". Frames count from the fixture's load; a shot is named by the
+  // frame it was taken on, counted from start-up.
   ZTProgramRun run;
   const std::vector<std::string> environment = ZTRunEnvironment(
-      tree, {"ZARNITH_STARTUP_SECONDS=0", "ZARNITH_SCREENSHOT_PNG=1", "ZARNITH_QUIT_AFTER_FRAMES=150",
-             // A click on the HUD's empty middle first takes the keyboard from "Name" (the first edit
-             // gets it when the HUD is pushed, and an edit with the keyboard keeps Escape).
-             "ZARNITH_TEST_INPUT=26:2000:100:110;27:2001:0:1;28:2001:1:1;"
-             "30:27:0:1;31:27:1:1;40:2000:160:85;45:2001:0:1;46:2001:1:1;60:40:0:1;62:13:0:1;75:2000:160:85;"
-             // Resume; "Name" (centre 240, 27), "Ace" as characters; the marker (left end at x 194) from
-             // x 200 to 245, 0.80 of its travel; "Confirm" (208, 144); "OK" (160, 90).
-             "88:27:0:1;89:27:1:1;92:2000:240:27;93:2001:0:1;94:2001:1:1;96:65:3:1;97:99:3:1;98:101:3:1;"
-             "104:2000:200:54;105:2001:0:1;107:2000:222:54;108:2000:245:54;110:2001:1:1;"
-             "114:2000:208:144;115:2001:0:1;116:2001:1:1;124:2000:160:90;125:2001:0:1;126:2001:1:1;"
-             // "Name" again, right of its text: the caret goes to the end; the pointer leaves.
-             "130:2000:296:27;131:2001:0:1;132:2001:1:1;136:2000:100:120",
-             "ZARNITH_TEST_COMMANDS=55:GET Zarnith mTimeBetweenGC;70:GET Zarnith mTimeBetweenGC;"
-             "100:GET Zarnith mTimeBetweenGC"});
+      tree,
+      {"ZARNITH_STARTUP_SECONDS=0", "ZARNITH_SCREENSHOT_PNG=1", "ZARNITH_QUIT_AFTER_FRAMES=loaded/150",
+       // A click on the HUD's empty middle first takes the keyboard from "Name" (the first edit
+       // gets it when the HUD is pushed, and an edit with the keyboard keeps Escape).
+       "ZARNITH_TEST_INPUT=" +
+           ZTKeyed("loaded",
+                   "26:2000:100:110;27:2001:0:1;28:2001:1:1;"
+                   "30:27:0:1;31:27:1:1;40:2000:160:85;45:2001:0:1;46:2001:1:1;60:40:0:1;62:13:0:1;"
+                   "75:2000:160:85;"
+                   // Resume; "Name" (centre 240, 27), "Ace" as characters; the marker (left end at
+                   // x 194) from x 200 to 245, 0.80 of its travel; "Confirm" (208, 144); "OK" (160, 90).
+                   "88:27:0:1;89:27:1:1;92:2000:240:27;93:2001:0:1;94:2001:1:1;96:65:3:1;97:99:3:1;"
+                   "98:101:3:1;104:2000:200:54;105:2001:0:1;107:2000:222:54;108:2000:245:54;110:2001:1:1;"
+                   "114:2000:208:144;115:2001:0:1;116:2001:1:1;124:2000:160:90;125:2001:0:1;126:2001:1:1;"
+                   // "Name" again, right of its text: the caret goes to the end; the pointer leaves.
+                   "130:2000:296:27;131:2001:0:1;132:2001:1:1;136:2000:100:120"),
+       "ZARNITH_TEST_COMMANDS=loaded/55:GET Zarnith mTimeBetweenGC;loaded/70:GET Zarnith mTimeBetweenGC;"
+       "loaded/100:GET Zarnith mTimeBetweenGC"});
   ASSERT_TRUE(run.Start(tree, {"UIFixture", "dumpmovie"}, environment));
   int status = 0;
   ASSERT_TRUE(run.WaitForEnd(Clock::now() + std::chrono::seconds(240), status)) << Tail(run.Output());
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << Tail(run.Output());
 
   const std::string log = run.Log();
+  // The frame of the load, which the shots' frames are counted from here.
+  const size_t event = log.find("Test event loaded.1 at frame ");
+  ASSERT_NE(event, std::string::npos) << Tail(log);
+  const int loadedAt = std::atoi(log.c_str() + event + std::strlen("Test event loaded.1 at frame "));
   // The HUD's clip ran its frame scripts in order: frame 0, the call in frame 3, and the labelled
   // frame that frame 5 stopped at, once (a stopped clip does not run its frame again).
   const size_t up = log.find("VGTrace: HUD up");
@@ -113,7 +123,8 @@ TEST(UIFixtureRunTest, PauseMenuButtonsRunTheirCommandsByPointerAndKeys)
   // sub-label in white at the bottom.
   {
     ZTRGBAPicture hud;
-    ASSERT_TRUE(ZTDecodePNG(ReadFile(shots / "shot00025.png"), hud)) << Tail(log);
+    std::snprintf(name, sizeof(name), "shot%05d.png", loadedAt + 25);
+    ASSERT_TRUE(ZTDecodePNG(ReadFile(shots / name), hud)) << name << Tail(log);
     ASSERT_EQ(hud.mWidth, uint32_t(kWidth));
     EXPECT_TRUE(ZTMatchesUIReference(hud, fs::path(ZT_UI_DATA_DIR) / "UIFixtureThumbnail.png"));
     EXPECT_TRUE(ZTIsColour(hud, 20, 31, 200, 100, 50));
@@ -138,7 +149,7 @@ TEST(UIFixtureRunTest, PauseMenuButtonsRunTheirCommandsByPointerAndKeys)
     if (!fs::exists(shots / name))
       break;
   }
-  ASSERT_GT(last, 120) << Tail(log);
+  ASSERT_GT(last, loadedAt + 120) << Tail(log);
   ZTRGBAPicture widgets;
   std::snprintf(name, sizeof(name), "shot%05d.png", last);
   ASSERT_TRUE(ZTDecodePNG(ReadFile(shots / name), widgets)) << name << Tail(log);
@@ -148,7 +159,7 @@ TEST(UIFixtureRunTest, PauseMenuButtonsRunTheirCommandsByPointerAndKeys)
   CheckWidgets(widgets);
 
   // Frame 82: paused, the pointer back on "First" (nothing moves from frame 76 to 87).
-  std::snprintf(name, sizeof(name), "shot%05d.png", 82);
+  std::snprintf(name, sizeof(name), "shot%05d.png", loadedAt + 82);
   ZTRGBAPicture picture;
   ASSERT_TRUE(ZTDecodePNG(ReadFile(shots / name), picture)) << name << Tail(log);
   ASSERT_EQ(picture.mWidth, uint32_t(kWidth));

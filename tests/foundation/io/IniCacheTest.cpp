@@ -229,14 +229,16 @@ TEST_F(IniSaveTest, ChangedFilesAreWrittenInTheTextFormat)
       {"wide text", [](ZUIniCache& c) { c.SetString(u"Workspace", u"W", u"n", u"\u4E2D"); },
        std::string("\xFF\xFE\r\0\n\0[\0W\0]\0\r\0\n\0n\0 \0=\0 \0\x2D\x4E", 26)},
   };
+  // The path whole: GCC 12's optimiser takes the join of two strings in this loop for an overflow.
+  const char* const workspace = "VelmoraGame/Config/PC/Workspace.ini";
   for (const Case& c : cases)
   {
     // A save writes into the file on disk: each case starts without one.
-    std::filesystem::remove(mTree / (std::string(kConfig) + "Workspace.ini"));
+    std::filesystem::remove(mTree / workspace);
     ZUIniCache cache;
     c.set(cache);
     cache.SaveChangedFiles();
-    EXPECT_EQ(mTree.Read(std::string(kConfig) + "Workspace.ini"), c.bytes) << c.name;
+    EXPECT_EQ(mTree.Read(workspace), c.bytes) << c.name;
     EXPECT_EQ(cache.mFiles.Find(ZUString(u"Workspace"))->mValue.mIsChanged, 0) << c.name;
   }
 }

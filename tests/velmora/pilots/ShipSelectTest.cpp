@@ -236,9 +236,12 @@ TEST_F(ShipSelectTest, TheSlotsShowTheOfferedShipsAndTheLastKindChosen)
     for (int32 i = 0; i < kShipSelectSlots; ++i)
     {
       SCOPED_TRACE(i);
+      // The names as arrays: GCC 12's optimiser takes a string's append of a character for an overflow.
       const char16_t digit = static_cast<char16_t>(u'0' + i);
-      const ZUVGValue path = global->LookUp(ZUID((std::u16string(u"gShip") + digit).c_str()));
-      const ZUVGValue kind = global->LookUp(ZUID((std::u16string(u"gShipKind") + digit).c_str()));
+      const char16_t pathName[] = {u'g', u'S', u'h', u'i', u'p', digit, 0};
+      const char16_t kindName[] = {u'g', u'S', u'h', u'i', u'p', u'K', u'i', u'n', u'd', digit, 0};
+      const ZUVGValue path = global->LookUp(ZUID(pathName));
+      const ZUVGValue kind = global->LookUp(ZUID(kindName));
       ASSERT_EQ(path.mType, EVGDT_String);
       if (i < static_cast<int32>(c.mKinds.size()))
       {

@@ -37,11 +37,21 @@ TEST_F(PrototypeFrameworkTest, InterfacesAreNeverMade)
     EXPECT_EQ(creator(memory), nullptr);
     EXPECT_TRUE(SawFatal(u"Failure: 0 "));
   }
-  // The classes that carry an interface answer it with themselves.
+  // The classes that carry an interface answer it with themselves, reached as the engine reaches
+  // an interface, through its record (a static cast here has GCC 12's optimiser take the thunk's
+  // step back to the object for a read outside the interface).
   auto* logic = ZFCreateObjectOfClass<TransporterAvatarLogic>(ZUID(), mSpawnSector->GetAbsoluteContainer());
-  EXPECT_EQ(static_cast<TransporterAvatarLogicInterface*>(logic)->GetInterfaceOwner(), logic);
+  ASSERT_NE(logic, nullptr);
+  auto* logicFace = static_cast<TransporterAvatarLogicInterface*>(
+      ZFGetInterfacePointer(logic, TransporterAvatarLogicInterface::sClass));
+  ASSERT_NE(logicFace, nullptr);
+  EXPECT_EQ(logicFace->GetInterfaceOwner(), logic);
   auto* proxy = ZFCreateObjectOfClass<TransporterPlayerBrainProxy>(ZUID(), mSpawnSector->GetAbsoluteContainer());
-  EXPECT_EQ(static_cast<TransporterPlayerBrainInterface*>(proxy)->GetInterfaceOwner(), proxy);
+  ASSERT_NE(proxy, nullptr);
+  auto* proxyFace = static_cast<TransporterPlayerBrainInterface*>(
+      ZFGetInterfacePointer(proxy, TransporterPlayerBrainInterface::sClass));
+  ASSERT_NE(proxyFace, nullptr);
+  EXPECT_EQ(proxyFace->GetInterfaceOwner(), proxy);
 }
 
 TEST_F(PrototypeFrameworkTest, TestModeStartRespawnsEveryAvatarInListOrder)
