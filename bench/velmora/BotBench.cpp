@@ -201,6 +201,7 @@ SkirmishGameLogic* BotArenaWithBots(int32 inBots)
       {u"ZarnithObjects", engine + "/ObjectFiles/ZarnithObjects.zo"},
       {u"EngineFonts", engine + "/ObjectFiles/EngineFonts.zo"},
       {u"VelmoraObjects", game + "/ObjectFiles/VelmoraObjects.zo"},
+      {u"ArenaShips", game + "/ObjectFiles/ArenaShips.zo"},
       {u"PilotHUDGraphics", game + "/ObjectFiles/VectorGraphics/PilotHUDGraphics.zo"},
       {u"FrontEnd", game + "/ObjectFiles/VectorGraphics/FrontEnd.zo"},
       {u"BotArena", game + "/ObjectFiles/Sectors/BotArena.zsc"},
