@@ -134,6 +134,20 @@ bool IsOnContainerChain(ZOObject* inObject, const ZOObject* inAncestor)
   }
   return false;
 }
+
+// The first row of an earlier load of inContainer whose object is still alive, or -1.
+int32 FindLiveRow(ZOContainer* inContainer)
+{
+  if (!inContainer->mStream || !inContainer->mStream->HasStreamInfo())
+    return -1;
+  const ZUArray<ZUStreamObjectTableRow>& rows = inContainer->mStream->mStreamInfo->mObjectTable;
+  for (int32 i = 0; i < rows.GetLength(); ++i)
+  {
+    if (rows[i].mObject)
+      return i;
+  }
+  return -1;
+}
 }  // namespace
 
 void ZOUniverse::LoadSector(ZUString inName)
@@ -277,6 +291,21 @@ void ZOUniverse::FinishLoadingSector(ZUString inName)
   if (UnloadAllSectors())
   {
     const ZUID containerID(inName.GetCString(), 1);
+    // Kept assets are only a cache: one that still holds part of the earlier load of this
+    // sector (a shared mesh using the sector's own material) would pass for a leak below, so
+    // they all go and the collector frees what only they held.
+    if (!mPreservedAssets.IsEmpty() && !gIsEditor)
+    {
+      ZOObject* previous = GetObject(containerID, nullptr);
+      if (previous && previous->IsOfClass(ZOContainer::sClass) &&
+          FindLiveRow(static_cast<ZOContainer*>(previous)) >= 0)
+      {
+        ZFPrintf(gTextWriter, u"Kept assets hold objects of %ls: letting them go before the reload",
+                 inName.GetCString());
+        mPreservedAssets.Clear();
+        ZFCollectGarbage();
+      }
+    }
     ZOObject* found = GetObject(containerID, nullptr);
     ZOContainer* container =
         found && found->IsOfClass(ZOContainer::sClass) ? static_cast<ZOContainer*>(found) : nullptr;
@@ -289,20 +318,16 @@ void ZOUniverse::FinishLoadingSector(ZUString inName)
     }
 
     // Rows of an earlier load of this container whose objects outlived the unload.
-    if (!gIsEditor && container->mStream && container->mStream->HasStreamInfo())
+    const int32 liveRow = gIsEditor ? -1 : FindLiveRow(container);
+    if (liveRow >= 0)
     {
-      ZUArray<ZUStreamObjectTableRow>& rows = container->mStream->mStreamInfo->mObjectTable;
-      for (int32 i = 0; i < rows.GetLength(); ++i)
-      {
-        ZOObject* object = rows[i].mObject;
-        if (!object)
-          continue;
-        ZFPrintf(gTextWriter, u"found a weird row at %i, with object id '%ls' and object %x", i,
-                 rows[i].mID.ToString().GetCString(),
-                 static_cast<uint32>(reinterpret_cast<std::uintptr_t>(object)));
-        StopForSurvivingSector(object, DescribeWhyAlive(object));
-        return;
-      }
+      const ZUStreamObjectTableRow& row = container->mStream->mStreamInfo->mObjectTable[liveRow];
+      ZOObject* object = row.mObject;
+      ZFPrintf(gTextWriter, u"found a weird row at %i, with object id '%ls' and object %x", liveRow,
+               row.mID.ToString().GetCString(),
+               static_cast<uint32>(reinterpret_cast<std::uintptr_t>(object)));
+      StopForSurvivingSector(object, DescribeWhyAlive(object));
+      return;
     }
 
     container->Load();
@@ -503,8 +528,7 @@ void ZOUniverse::PreserveAssetsForReload(const ZChar* inNextSectorName)
 {
   if (mSectors.GetLength() != 2)
     return;
-  ZOSector* loaded = mSectors[1];
-  ZOContainer* container = loaded->GetAbsoluteContainer();
+  ZOContainer* container = mSectors[1]->GetAbsoluteContainer();
   if (!container || !(ZUString(container->mID.GetName()) == ZUString(inNextSectorName)))
     return;
   // The condition is reported as written.
@@ -525,8 +549,10 @@ void ZOUniverse::PreserveAssetsForReload(const ZChar* inNextSectorName)
       isKeptClass = isKeptClass || (keptClass && object->mClass == keptClass);
     if (!isKeptClass)
       continue;
-    // What the sectors themselves spawned or hold goes with them.
-    if (IsOnContainerChain(object, mTransientSector) || IsOnContainerChain(object, loaded))
+    // What the sectors spawned or hold goes with them, and so does everything of the sector's
+    // own container: the reload reads those objects afresh from its file, and one kept alive
+    // would be found there as a survivor of the unload.
+    if (IsOnContainerChain(object, mTransientSector) || IsOnContainerChain(object, container))
       continue;
     mPreservedAssets.Append(object);
   }

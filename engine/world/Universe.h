@@ -176,8 +176,8 @@ public:
   bool UnloadAllSectors();
   // Empties the per-game state between games; a sector still alive afterwards is fatal.
   void ResetForNewGame();
-  // Before reloading the loaded sector: keeps its shared meshes, particle systems and sounds
-  // alive in mPreservedAssets through the unload's collections.
+  // Before reloading the loaded sector: keeps the meshes, particle systems and sounds of other
+  // containers alive in mPreservedAssets through the unload's collections.
   void PreserveAssetsForReload(const ZChar* inNextSectorName);
   // Saves the container of mSpawnSector (editor: behind the progress window); the result of
   // ZOContainer::Save, 0 when there is no container to save.

@@ -2,6 +2,9 @@
 // keeping assets alive across a reload of the loaded sector.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+
 #include "engine/audio/Sounds.h"
 
 #include "engine/render/RenderView.h"
@@ -16,6 +19,33 @@ protected:
     mUniverse->FinishLoadingSector(ZUString(u"FixtureArena"));
     ASSERT_NE(LoadedSector(), nullptr);
   }
+
+  // An arena whose entity Prop draws or plays the asset "<arena>.Own" of the arena's own file,
+  // and whose entity Hull draws the mesh of the container SharedKit (written once per test).
+  void WriteArenaWithOwnAsset(const char16_t* inArena, const std::string& inAssetClass,
+                              const std::string& inDonkClass, const std::string& inDonkMember)
+  {
+    if (!mWroteSharedKit)
+      WriteSector(u"SharedKit", "[Engine.ZORigidMesh Mesh]\n");
+    mWroteSharedKit = true;
+    std::string text =
+        "[Engine.ZOSector Sector]\nmEntities += @.Sector.Prop\nmEntities += @.Sector.Hull\n"
+        "[Engine.ZEEntity Sector.Prop]\nmVisibleDonks += @.Sector.Prop.Part\n"
+        "[Engine.DONK Sector.Prop.Part]\nmOwner = @.Sector.Prop\nMEMBER = @.Own\n"
+        "[Engine.ASSET Own]\n"
+        "[Engine.ZEEntity Sector.Hull]\nmVisibleDonks += @.Sector.Hull.Box\n"
+        "[Engine.ZORigidMeshDonk Sector.Hull.Box]\nmOwner = @.Sector.Hull\nmRigidMesh = SharedKit.Mesh\n";
+    const std::pair<std::string, std::string> words[] = {{"@", ZTestNarrow(inArena)},
+                                                         {"DONK", inDonkClass},
+                                                         {"MEMBER", inDonkMember},
+                                                         {"ASSET", inAssetClass}};
+    for (const auto& [word, value] : words)
+      for (size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + value.size()))
+        text.replace(at, word.size(), value);
+    WriteSector(inArena, text);
+  }
+
+  bool mWroteSharedKit = false;
 
   static bool IsAlive(const ZOObject* inObject)
   {
@@ -121,6 +151,76 @@ TEST_F(UnloadResetTest, APreservedSoundSurvivesTheReload)
   mUniverse->FinishLoadingSector(ZUString(u"FixtureArena"));
   ZFCollectGarbage();
   EXPECT_FALSE(IsAlive(sound));
+}
+
+// The next game reloads an arena whose own file holds an asset one of its entities uses, beside a
+// mesh of another container: the shared mesh is kept and reused, the arena's own asset goes with
+// the unload and is read afresh, and the reload finds nothing of the first load alive.
+TEST_F(UnloadResetTest, AReloadKeepsSharedAssetsAndReadsTheSectorsOwnAfresh)
+{
+  struct Case
+  {
+    const char16_t* mArena;
+    const char* mAssetClass;
+    const char* mDonkClass;
+    const char* mDonkMember;
+  };
+  const Case cases[] = {
+      {u"OwnMeshArena", "ZORigidMesh", "ZORigidMeshDonk", "mRigidMesh"},
+      {u"OwnEffectArena", "ZOParticleSystem", "ZOParticleSystemDonk", "mParticleSystem"},
+      {u"OwnSoundArena", "ZOSound", "ZOAmbientSoundDonk", "mSound"},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(ZTestNarrow(c.mArena));
+    WriteArenaWithOwnAsset(c.mArena, c.mAssetClass, c.mDonkClass, c.mDonkMember);
+    const std::u16string own = std::u16string(c.mArena) + u".Own";
+    mUniverse->FinishLoadingSector(ZUString(c.mArena));
+    ASSERT_NE(LoadedSector(), nullptr);
+    ZOObject* ownAsset = ZFFindObject(own.c_str());
+    ZOObject* shared = ZFFindObject(u"SharedKit.Mesh");
+    ASSERT_NE(ownAsset, nullptr);
+    ASSERT_NE(shared, nullptr);
+
+    mUniverse->PreserveAssetsForReload(c.mArena);
+    EXPECT_TRUE(mUniverse->mPreservedAssets.Contains(shared));
+    EXPECT_FALSE(mUniverse->mPreservedAssets.Contains(ownAsset));
+    ASSERT_TRUE(mUniverse->UnloadAllSectors());
+    mUniverse->ResetForNewGame();
+    ZFCollectGarbage();
+    mUniverse->FinishLoadingSector(ZUString(c.mArena));
+
+    EXPECT_FALSE(Logged(u"FOUND A SECTOR AFTER UNLOADING ALL"));
+    ASSERT_NE(LoadedSector(), nullptr);
+    EXPECT_EQ(LoadedSector()->mEntities.GetLength(), 2);
+    EXPECT_NE(ZFFindObject(own.c_str()), nullptr);
+    EXPECT_EQ(ZFFindObject(u"SharedKit.Mesh"), shared);
+    EXPECT_TRUE(mUniverse->mPreservedAssets.IsEmpty());
+  }
+}
+
+// A kept asset of no container that holds the arena's own sound would keep part of the first
+// load alive: the kept assets are let go before the reload instead of stopping the program.
+TEST_F(UnloadResetTest, KeptAssetsHoldingTheSectorsOwnObjectsAreLetGo)
+{
+  WriteArenaWithOwnAsset(u"OwnSoundArena", "ZOSound", "ZOAmbientSoundDonk", "mSound");
+  mUniverse->FinishLoadingSector(ZUString(u"OwnSoundArena"));
+  ASSERT_NE(LoadedSector(), nullptr);
+  ZOSound* own = static_cast<ZOSound*>(ZFFindObject(u"OwnSoundArena.Own"));
+  ASSERT_NE(own, nullptr);
+  ZOSound* variant = ZFCreateObjectOfClass<ZOSound>(ZUID(), nullptr);
+  variant->mParentSound = own;
+
+  mUniverse->PreserveAssetsForReload(u"OwnSoundArena");
+  ASSERT_TRUE(mUniverse->mPreservedAssets.Contains(variant));
+  ASSERT_TRUE(mUniverse->UnloadAllSectors());
+  mUniverse->ResetForNewGame();
+  mUniverse->FinishLoadingSector(ZUString(u"OwnSoundArena"));
+
+  EXPECT_TRUE(Logged(u"Kept assets hold objects of OwnSoundArena: letting them go before the reload"));
+  EXPECT_FALSE(Logged(u"FOUND A SECTOR AFTER UNLOADING ALL"));
+  ASSERT_NE(LoadedSector(), nullptr);
+  EXPECT_FALSE(IsAlive(variant));
 }
 
 TEST_F(UnloadResetTest, ASecondPreserveBeforeTheReloadIsFatal)
