@@ -8,7 +8,7 @@
 # Fails on a crash, a hang (past the time limit), a benchmark that stops with an error, or a
 # counter (its own, or items or bytes processed) that is zero, so a benchmark that times an empty
 # world shows, or a benchmark without a counter of its own (items or bytes processed alone do not
-# count: they are mostly the iteration count) unless bench/SmokeUncounted.txt lists it.
+# count: they are mostly the iteration count).
 #
 #   bench-smoke.sh PROGRAM [SHARD/SHARDS] [SECONDS]
 # SHARD/SHARDS (for example 1/3) runs every SHARDS-th family that runs with the others from the
@@ -24,8 +24,6 @@ count=${shard#*/}
 
 # Counters that may be 0 (a state or a fault count, not the work): "family counter" per line.
 allowed=$(grep -v '^#' "$(dirname "$0")/../bench/SmokeZeroCounters.txt" | jq -R 'select(length > 0)' | jq -s .)
-# Families that report no counter of their own work yet, one a line.
-waiting=$(grep -v '^#' "$(dirname "$0")/../bench/SmokeUncounted.txt" | jq -R 'select(length > 0)' | jq -s .)
 
 out=$(mktemp "${TMPDIR:-/tmp}/bench-smoke.XXXXXX")
 trap 'rm -f "$out" "$out".*' EXIT
@@ -181,22 +179,15 @@ if [ -n "$problems" ]; then
   failed=1
 fi
 # A benchmark counts its work in a counter of its own: items or bytes processed alone are most
-# often the iteration count, which cannot be 0 however empty the world was. The families in
-# bench/SmokeUncounted.txt have no such counter yet: listed, not failed.
-uncounted=$(jq -r --argjson fixed "$fixed" --argjson waiting "$waiting" '
+# often the iteration count, which cannot be 0 however empty the world was.
+uncounted=$(jq -r --argjson fixed "$fixed" '
   .benchmarks[] | select(.run_type == "iteration") |
   select([keys[] | select(. as $k | ($fixed + ["items_per_second", "bytes_per_second"]) | any(. == $k) | not)]
-         | length == 0) |
-  if ((.name | split("/")[0]) as $family | $waiting | any(. == $family)) then "waiting \(.name)"
-  else "missing \(.name)" end' "$out")
-if grep -q '^missing ' <<<"$uncounted"; then
+         | length == 0) | .name' "$out")
+if [ -n "$uncounted" ]; then
   echo "bench-smoke: benchmarks without a counter of their own work (hits, donks, bytes...):"
-  sed -n 's/^missing /  /p' <<<"$uncounted"
+  printf '%s\n' "$uncounted" | sed 's/^/  /'
   failed=1
-fi
-if grep -q '^waiting ' <<<"$uncounted"; then
-  echo "bench-smoke: benchmarks still without a counter of their work (bench/SmokeUncounted.txt):"
-  sed -n 's/^waiting /  /p' <<<"$uncounted"
 fi
 echo "bench-smoke: $(jq '.benchmarks | length' "$out") of ${#runs[@]} benchmarks ran (${apartCount} apart, in ${#apartLines[@]} runs)"
 exit "$failed"
