@@ -11,6 +11,7 @@
 
 #include "engine/ui/PlatformWindowManager.h"
 #include "engine/ui/UIElements.h"
+#include "foundation/core/FrameClock.h"
 #include "foundation/core/PlatformThreadManager.h"
 #include "foundation/io/IniCache.h"
 #include "foundation/platform/PlatformFunctions.h"
@@ -107,7 +108,7 @@ int32 ZCMessageBoxHelper::ShowMessageBox(const ZChar* inText, const ZChar* inCap
     SetButtons(top, inButtonSet);
   mPressedButtonIndex = -1;
   sShowingHelper = this;
-  if (gWindowManager->IsUnattended())
+  if (gWindowManager->IsUnattended() || !ZFIsRunning())
   {
     gWindowManager->RenderWindows();
     mPressedButtonIndex = ZFAnswerInGameMessageBox(inText, inCaption, inButtonSet);
@@ -116,8 +117,9 @@ int32 ZCMessageBoxHelper::ShowMessageBox(const ZChar* inText, const ZChar* inCap
   {
     gWindowManager->PumpMessages();
     gWindowManager->RenderWindows();
-    // The last queued input went by without an answer: nobody is left to press a button.
-    if (mPressedButtonIndex == -1 && gWindowManager->IsUnattended())
+    // The last queued input went by without an answer, or the run is ending (a stop signal or
+    // the main window closed while the box waited): nobody is left to press a button.
+    if (mPressedButtonIndex == -1 && (gWindowManager->IsUnattended() || !ZFIsRunning()))
       mPressedButtonIndex = ZFAnswerInGameMessageBox(inText, inCaption, inButtonSet);
   }
   sShowingHelper = nullptr;

@@ -119,6 +119,9 @@ void ZOLocalBrain::UpdateAvatarNetStats()
   }
   const ZUArray<ZUNetConnection*>& connections = netManager->mConnections;
   ZUNetConnection* first = connections.IsEmpty() ? nullptr : connections[0];
+  const float shownLatency = std::round(mAvatar->mLatency);
+  const float shownIncoming = mAvatar->mIncomingPacketLoss;
+  const float shownOutgoing = mAvatar->mOutgoingPacketLoss;
   mAvatar->mLatency = first ? first->mLatency * 1000.0f : 0.0f;
   float incoming = 0.0f;
   float outgoing = 0.0f;
@@ -140,6 +143,20 @@ void ZOLocalBrain::UpdateAvatarNetStats()
   }
   mAvatar->mIncomingPacketLoss = incoming;
   mAvatar->mOutgoingPacketLoss = outgoing;
+  // The avatar is the host's object: only the host sends its figures to the other machines, and
+  // only when what a scoreboard shows of them changed (the latency moves a little with every pong).
+  if (ZFIsHost())
+  {
+    static const ZUID sLatency(u"mLatency");
+    static const ZUID sIncoming(u"mIncomingPacketLoss");
+    static const ZUID sOutgoing(u"mOutgoingPacketLoss");
+    if (std::round(mAvatar->mLatency) != shownLatency)
+      mAvatar->ReplicateMemberVar(sLatency, true);
+    if (incoming != shownIncoming)
+      mAvatar->ReplicateMemberVar(sIncoming, true);
+    if (outgoing != shownOutgoing)
+      mAvatar->ReplicateMemberVar(sOutgoing, true);
+  }
 }
 
 void ZOLocalBrain::OnSpawned()

@@ -6,6 +6,8 @@
 
 #include <regex>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "tests/engine/session/ProgramRunSupport.h"
@@ -98,4 +100,66 @@ TEST_F(JoinProcessTest, AJoiningClientLearnsTheCaptureAndTheTakenDepotFromTheWel
   static const std::regex joinedState("\r?\n1\r?\n[\r\n]*FALSE\r?\n");
   const std::string clientLog = mClient.Log();
   EXPECT_TRUE(std::regex_search(clientLog, joinedState)) << Logs();
+}
+
+namespace
+{
+// Each avatar's name and latency as the run's console read them (a name's line, then the number's),
+// for the names matching inNames.
+std::vector<std::pair<std::string, double>> NamedLatencies(const std::string& inLog, const std::string& inNames)
+{
+  const std::regex read("\n(" + inNames + ")\r?\n[\r\n]*(-?[0-9]+(\\.[0-9]+)?)\r?\n");
+  std::vector<std::pair<std::string, double>> found;
+  for (std::sregex_iterator it(inLog.begin(), inLog.end(), read), last; it != last; ++it)
+    found.emplace_back((*it)[1], std::stod((*it)[2]));
+  return found;
+}
+}  // namespace
+
+// The host's own avatars (its pilot and its bots) are the host's to measure: their latency, which
+// the scoreboard shows as each pilot's ping, reaches a client as it changes, not only as it was
+// when the client joined. The host's datagrams are held back a quarter of a second, so its figure
+// climbs well past the 50 ms every connection starts from while the client flies.
+TEST_F(JoinProcessTest, TheHostsAvatarsLatencyReachesTheClientAsItChanges)
+{
+  constexpr int kAvatars = 12;
+  constexpr int kClientFrames = 900;
+  // Every avatar's name and latency, a read a frame from inFrame after inKey.
+  auto reads = [](const std::string& inKey, int inFrame)
+  {
+    std::string commands;
+    for (int i = 0; i < kAvatars; ++i, inFrame += 2)
+      for (const char* member : {"mPlayerName", "mLatency"})
+        commands += inKey + "/" + std::to_string(inFrame + (member[1] == 'L')) + ":GET Universe mAvatars." +
+                    std::to_string(i) + "." + member + ";";
+    return commands;
+  };
+  auto config = [](int inPort) { return ZTGameRunConfig(inPort, "NoStartSectorAfterTheJoin") + ZTBotNamesConfig(); };
+  StartHost(config, "delay=0.25", "BotArena",
+            {"ZARNITH_TEST_SHIP=BotArena.Fighter", "ZARNITH_TEST_COMMANDS=" + reads("joined", 600) + reads("joined", 900)},
+            "Okay, now accepting them again");
+  if (HasFatalFailure())
+    return;
+  const fs::path client = MakeProgramTree(mTree.Path(), "client", config(mGamePort));
+  ASSERT_TRUE(mClient.Start(client, {"join", "127.0.0.1"},
+                            ZTPilotEnvironment(Environment(client, ""), "spawned/" + std::to_string(kClientFrames),
+                                               "BotArena.Fighter", "", reads("spawned", kClientFrames - 60))));
+  int clientStatus = -1;
+  ASSERT_TRUE(mClient.WaitForEnd(kClientFrames, clientStatus)) << "the client did not end" << Logs();
+  EXPECT_TRUE(WIFEXITED(clientStatus) && WEXITSTATUS(clientStatus) == 0)
+      << "client wait status " << clientStatus << Logs();
+  const std::string bots = "(?:Arv|Ket)[0-9][^\\r\\n]*";
+  const std::vector<std::pair<std::string, double>> clientReads = NamedLatencies(mClient.Log(), bots);
+  ASSERT_GE(clientReads.size(), 4u) << Logs();
+  // The host's first round of reads and some of its second (a bot may be between lives then).
+  std::vector<std::pair<std::string, double>> hostReads;
+  for (Clock::time_point giveUp = Clock::now() + kLineAllowance;
+       (hostReads = NamedLatencies(mHost.Log(), bots)).size() <= clientReads.size() && Clock::now() < giveUp;)
+    std::this_thread::sleep_for(kPollInterval);
+  mHost.End();
+  ASSERT_GT(hostReads.size(), clientReads.size()) << Logs();
+  for (const auto& [name, latency] : hostReads)
+    EXPECT_GT(latency, 100.0) << "the host's " << name << Logs();
+  for (const auto& [name, latency] : clientReads)
+    EXPECT_GT(latency, 100.0) << "the client's " << name << Logs();
 }

@@ -3,6 +3,7 @@
 // one set of rules serves keyboard and pad; the sticks are kept in the input vectors, which the
 // tick turns into steering and thrust. The key mapping lives in the profile statistics and is
 // saved as nine integer settings of the controller.
+#include <algorithm>
 #include <cmath>
 
 #include "engine/audio/AudioDriver.h"
@@ -172,6 +173,11 @@ void ApplyDigitalAxis(int32 inEventType, float& ioAxis, float inValue)
     ioAxis = inValue;
   else if (inEventType == EIET_Release && ((ioAxis > 0.0f && inValue > 0.0f) || (ioAxis < 0.0f && inValue < 0.0f)))
     ioAxis = 0.0f;
+}
+
+float StickAxis(float inValue)
+{
+  return std::isfinite(inValue) ? std::clamp(inValue / 32768.0f, -1.0f, 1.0f) : 0.0f;
 }
 
 // ---- Key mapping ----

@@ -343,6 +343,9 @@ extern const int32 kKeymapPadCodes[9];
 // when axis and value point the same way (so releasing Left after Right leaves Right); a repeat
 // changes nothing.
 void ApplyDigitalAxis(int32 inEventType, float& ioAxis, float inValue);
+// A stick's reading (-32768 to 32767) as an axis of -1 to 1: a value past that, or none, moves no
+// further than a full stick.
+float StickAxis(float inValue);
 
 #define SKIRMISHLOCALHUMANBRAIN_MEMBERS(X)                                                              \
   X(Interface, SkirmishLocalHumanBrainInterface, 0x1)                                                   \

@@ -145,7 +145,7 @@ int32 CommandoPlayerBrain::HandleAnalogInput(int32 inController, int32 inCode, i
 {
   (void)inController;
   (void)inEventType;
-  const float value = inValue / 32768.0f;
+  const float value = StickAxis(inValue);
   switch (inCode)
   {
     case 1016:

@@ -209,6 +209,6 @@ int32 PackageAttackPlayerBrain::HandleAnalogInput(int32 inController, int32 inCo
   (void)inEventType;
   if (inCode != 1016 || !GetCharacter())
     return 0;
-  mInputDirection.mX = inValue / 32768.0f;
+  mInputDirection.mX = StickAxis(inValue);
   return 1;
 }

@@ -281,7 +281,7 @@ void VorpPlayerBrain::Tick()
 int32 VorpPlayerBrain::HandleAnalogInput(int32 inController, int32 inCode, int32 inEventType, float inValue)
 {
   (void)inController;
-  const float value = inValue / 32768.0f;
+  const float value = StickAxis(inValue);
   switch (inCode)
   {
     case 1016:
