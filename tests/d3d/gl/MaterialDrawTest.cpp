@@ -99,7 +99,7 @@ TEST_F(MaterialDrawTest, NodeValuesInLocalsDrawAsThePlainGraph)
     material->mAllNodes.Append(lerp);
     for (const char16_t* name : {u"A", u"B", u"Scalar"})
     {
-      ZCEditNetworkNodeIO pin;
+      ZCEditNetworkNodeIO pin{};
       pin.mID = ZUID(name);
       ZCEditNetworkNodeIOConnection connection;
       connection.mConnectedToNode = previous;

@@ -150,7 +150,7 @@ protected:
     material->mMainNode = main;
     material->mAllNodes.Append(main);
     material->mAllNodes.Append(outEmissive);
-    ZCEditNetworkNodeIO pin;
+    ZCEditNetworkNodeIO pin{};
     pin.mID = ZUID(u"emissive");
     ZCEditNetworkNodeIOConnection connection;
     connection.mConnectedToNode = outEmissive;

@@ -242,7 +242,7 @@ public:
     ZTOutputProbe* probe = static_cast<ZTOutputProbe*>(
         ZFCreateObject(ZTOutputProbe::sClass, ZUID(), mSpawnSector->GetAbsoluteContainer(), nullptr, nullptr, 0));
     probe->mDescription = ZUString(inName);
-    ZCEditNetworkNodeIO output;
+    ZCEditNetworkNodeIO output{};
     output.mID = ZUID(inName, 1);
     output.mAllowMultipleConnections = 1;
     ZCEditNetworkNodeIOConnection connection = {probe, 0};
