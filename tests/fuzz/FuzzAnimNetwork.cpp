@@ -103,7 +103,7 @@ void Link(ZO3DAnimNetworkNode* inParent, int32 inPin, ZO3DAnimNetworkNode* inChi
   down.mConnectedToNode = inChild;
   down.mConnectedToNodeIndex = 0;
   inParent->mInputs[inPin].mConnections.Append(down);
-  ZCEditNetworkNodeIO output;
+  ZCEditNetworkNodeIO output{};
   ZCEditNetworkNodeIOConnection up;
   up.mConnectedToNode = inParent;
   up.mConnectedToNodeIndex = inPin;

@@ -446,7 +446,7 @@ int FuzzBotOps(const uint8_t* inData, size_t inSize)
     for (int32 i = 0; i < int32(sizeof(kOutputs) / sizeof(kOutputs[0])); ++i)
       if (outputs & (1 << i))
       {
-        ZCEditNetworkNodeIO output;
+        ZCEditNetworkNodeIO output{};
         output.mID = ZUID(kOutputs[i], 1);
         op->mOutputs.Append(output);
       }

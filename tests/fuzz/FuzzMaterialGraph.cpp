@@ -148,7 +148,7 @@ static int FuzzMaterialGraph(const uint8_t* inData, size_t inSize)
     ZCEditNetworkNodeIO* pin = to->FindInput(name);
     if (!pin)
     {
-      ZCEditNetworkNodeIO added;
+      ZCEditNetworkNodeIO added{};
       added.mID = name;
       to->mInputs.Append(added);
       pin = &to->mInputs[to->mInputs.GetLength() - 1];

@@ -273,7 +273,7 @@ int FuzzTimeline(const uint8_t* inData, size_t inSize)
   const int32 outputs = input.Byte() % 5;
   for (int32 o = 0; o < outputs; ++o)
   {
-    ZCEditNetworkNodeIO pin;
+    ZCEditNetworkNodeIO pin{};
     pin.mID = ZUID(kOutputs[o % 4][0] ? kOutputs[o % 4] : u"Extra", 1);
     timeline->mOutputs.Append(pin);
   }

@@ -45,8 +45,10 @@ typedef std::vector<uint8_t> Bytes;
 
 void Put(Bytes& ioBytes, const void* inData, size_t inSize)
 {
+  // Pushed one by one: GCC 12's optimiser takes the range insert here for a null copy.
   const uint8_t* p = static_cast<const uint8_t*>(inData);
-  ioBytes.insert(ioBytes.end(), p, p + inSize);
+  for (size_t i = 0; i < inSize; ++i)
+    ioBytes.push_back(p[i]);
 }
 template <class T>
 void Put(Bytes& ioBytes, T inValue)
