@@ -128,6 +128,18 @@ protected:
     return environment;
   }
 
+  // The host's environment as "Ace": the start sector, then inSector hosted as an online game (a
+  // Bool member is set by TRUE), then inMore console lines.
+  std::vector<std::string> OnlineHostEnvironment(const fs::path& inTree, const char* inSector,
+                                                 const std::string& inMore) const
+  {
+    std::vector<std::string> environment = OnlineEnvironment(inTree, "Ace");
+    environment.push_back(std::string("ZARNITH_TEST_COMMANDS=SET Zarnith mNextGame.mHostType 1;SET Zarnith "
+                                      "mNextGame.mMultiplayerType 2;SET Zarnith mNextGame.mNextSectorName ") +
+                          inSector + ";SET Zarnith mNextGame.mShouldLoadNow TRUE" + inMore);
+    return environment;
+  }
+
   std::string AllLogs() const
   {
     return Logs() + "\n--- third log:\n" + Tail(mThird.Log()) + "\n--- third output:\n" + Tail(mThird.Output(), 2000) +
@@ -170,14 +182,9 @@ TEST_F(OnlineProcessTest, HostOpensALobbyThatAnInviteAndASearchJoin)
   mGamePort = TakeFreeUdpPort();
   ASSERT_NE(mGamePort, 0);
 
-  // The host: the start sector, then NetFixture hosted as an online game (a Bool member is set
-  // by TRUE).
+  // The host: the start sector, then NetFixture hosted as an online game.
   const fs::path host = MakeProgramTree(mTree.Path(), "host", Config(mGamePort));
-  std::vector<std::string> hostEnvironment = OnlineEnvironment(host, "Ace");
-  hostEnvironment.push_back("ZARNITH_TEST_COMMANDS=SET Zarnith mNextGame.mHostType 1;SET Zarnith "
-                            "mNextGame.mMultiplayerType 2;SET Zarnith mNextGame.mNextSectorName NetFixture;SET "
-                            "Zarnith mNextGame.mShouldLoadNow TRUE");
-  ASSERT_TRUE(mHost.Start(host, {}, hostEnvironment));
+  ASSERT_TRUE(mHost.Start(host, {}, OnlineHostEnvironment(host, "NetFixture", "")));
   std::string why;
   std::vector<Clock::time_point> seen;
   ASSERT_TRUE(WaitForLines(mHost, {"Requested steam stats....", "SteamLobbyID is ", "UpdateLobbyData"}, seen, why))
@@ -239,11 +246,7 @@ TEST_F(OnlineProcessTest, AnOnlineGameStartsForASignedInPlayer)
       config += "Bot" + std::to_string(i) + " = " + side + std::to_string(i) + "\r\n";
   }
   const fs::path host = MakeProgramTree(mTree.Path(), "host", config);
-  std::vector<std::string> hostEnvironment = OnlineEnvironment(host, "Ace");
-  hostEnvironment.push_back("ZARNITH_TEST_COMMANDS=SET Zarnith mNextGame.mHostType 1;SET Zarnith "
-                            "mNextGame.mMultiplayerType 2;SET Zarnith mNextGame.mNextSectorName DuelArena;SET "
-                            "Zarnith mNextGame.mShouldLoadNow TRUE;loaded.2/5:GET Game mGameStage");
-  ASSERT_TRUE(mHost.Start(host, {}, hostEnvironment));
+  ASSERT_TRUE(mHost.Start(host, {}, OnlineHostEnvironment(host, "DuelArena", ";loaded.2/5:GET Game mGameStage")));
   std::string why;
   std::vector<Clock::time_point> seen;
   ASSERT_TRUE(WaitForLines(mHost, {"Starting to load sector DuelArena", "Test event loaded.2 at frame"}, seen, why))
