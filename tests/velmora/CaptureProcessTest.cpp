@@ -135,24 +135,47 @@ struct HostReading
   int mWinner = 0;
 };
 
-// Each reading in the log: the arena's name, then six whole numbers on lines of their own with only
-// blank lines between.
+// Each reading in the log: the arena's name on a line of its own, then six whole numbers on lines of
+// their own. Other lines may come between them (a join or a leave logs on the same frames); a
+// reading cut short by the next one is none.
 std::vector<HostReading> HostReadings(const std::string& inLog)
 {
-  static const std::regex six(R"(\nConquestArena\r?\n\s*?(-?[0-9]+)\r?\n\s*?(-?[0-9]+)\r?\n\s*?(-?[0-9]+)\r?\n)"
-                              R"(\s*?(-?[0-9]+)\r?\n\s*?(-?[0-9]+)\r?\n\s*?(-?[0-9]+)\r?\n)");
+  static const std::regex number(R"(\s*(-?[0-9]+)\s*)");
   std::vector<HostReading> readings;
-  for (std::sregex_iterator it(inLog.begin(), inLog.end(), six), last; it != last; ++it)
+  HostReading reading;
+  std::vector<int> values;
+  bool open = false;
+  for (size_t at = 0; at < inLog.size();)
   {
-    HostReading reading;
-    reading.mAt = static_cast<size_t>(it->position(0));
-    reading.mAvatars = std::stoi((*it)[1]);
-    reading.mBots = std::stoi((*it)[2]);
-    reading.mTeam0 = std::stoi((*it)[3]);
-    reading.mTeam1 = std::stoi((*it)[4]);
-    reading.mReason = std::stoi((*it)[5]);
-    reading.mWinner = std::stoi((*it)[6]);
-    readings.push_back(reading);
+    size_t end = inLog.find('\n', at);
+    if (end == std::string::npos)
+      end = inLog.size();
+    std::string line = inLog.substr(at, end - at);
+    if (!line.empty() && line.back() == '\r')
+      line.pop_back();
+    std::smatch found;
+    if (line == "ConquestArena")
+    {
+      open = true;
+      values.clear();
+      reading.mAt = at > 0 ? at - 1 : 0;
+    }
+    else if (open && std::regex_match(line, found, number))
+    {
+      values.push_back(std::stoi(found[1]));
+      if (values.size() == 6)
+      {
+        reading.mAvatars = values[0];
+        reading.mBots = values[1];
+        reading.mTeam0 = values[2];
+        reading.mTeam1 = values[3];
+        reading.mReason = values[4];
+        reading.mWinner = values[5];
+        readings.push_back(reading);
+        open = false;
+      }
+    }
+    at = end + 1;
   }
   return readings;
 }
